@@ -26,10 +26,14 @@ LogLevel& StderrLevel() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-        case LogLevel::Exception: return "exception";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Exception:
+            return "exception";
     }
     return "?";
 }
@@ -45,10 +49,18 @@ void Log::Write(LogLevel level, std::string_view message) {
                  message.data());
 }
 
-void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
-void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
-void Log::Exception(std::string_view message) { Write(LogLevel::Exception, message); }
+void Log::Info(std::string_view message) {
+    Write(LogLevel::Info, message);
+}
+void Log::Warning(std::string_view message) {
+    Write(LogLevel::Warning, message);
+}
+void Log::Error(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
+void Log::Exception(std::string_view message) {
+    Write(LogLevel::Exception, message);
+}
 
 Log::Sink Log::SetSink(Sink sink) {
     std::lock_guard lock(LogMutex());

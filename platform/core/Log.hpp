@@ -10,7 +10,7 @@ enum class LogLevel { Info, Warning, Error, Exception };
 // The engine's log. Safe to call from any thread; lines go to standard error
 // unless a sink is installed (tests and the trace install one).
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void Info(std::string_view message);
