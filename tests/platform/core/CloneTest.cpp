@@ -9,7 +9,7 @@ using namespace platform;
 namespace {
 
 class Linker : public Component {
-public:
+  public:
     Handle<GameObject> child;
     Handle<GameObject> outside;
     std::vector<Handle<Component>> peers;

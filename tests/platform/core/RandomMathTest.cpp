@@ -64,8 +64,8 @@ TEST(Euler, RoundTripsAndNormalises) {
         Vector3 back = QuaternionToEuler(EulerToQuaternion(c.in));
         for (int axis = 0; axis < 3; ++axis) {
             float diff = std::fmod(std::abs(back[axis] - c.out[axis]), 360.0f);
-            EXPECT_LT(std::min(diff, 360.0f - diff), 1e-3f) << c.in.x << "," << c.in.y << ","
-                                                           << c.in.z << " axis " << axis;
+            EXPECT_LT(std::min(diff, 360.0f - diff), 1e-3f)
+                << c.in.x << "," << c.in.y << "," << c.in.z << " axis " << axis;
         }
     }
 }

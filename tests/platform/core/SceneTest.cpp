@@ -15,7 +15,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 std::vector<std::string> journal;
 
 class Recorder : public Component {
-public:
+  public:
     std::string tag = "r";
     void Awake() override { journal.push_back(tag + ".Awake"); }
     void OnEnable() override { journal.push_back(tag + ".OnEnable"); }
@@ -27,14 +27,14 @@ public:
 };
 
 class StepService : public SceneService {
-public:
+  public:
     explicit StepService(Scene&) {}
     void FixedStep(float) override { journal.push_back("service.FixedStep"); }
     void LateUpdate() override { journal.push_back("service.LateUpdate"); }
 };
 
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { journal.clear(); }
     Scene scene;
 };
@@ -56,9 +56,9 @@ TEST_F(SceneTest, FrameRunsStepsUpdateRoutinesCallsAndDestructionInOrder) {
     scene.Frame(Clock::kFixedDelta);
 
     std::vector<std::string> expected = {
-        "r.Start",  "d.Start",  "r.FixedUpdate",      "d.FixedUpdate", "service.FixedStep",
-        "r.Update", "d.Update", "service.LateUpdate", "routine",       "invoke",
-        "d.OnDisable", "d.OnDestroy"};
+        "r.Start",           "d.Start",  "r.FixedUpdate", "d.FixedUpdate",
+        "service.FixedStep", "r.Update", "d.Update",      "service.LateUpdate",
+        "routine",           "invoke",   "d.OnDisable",   "d.OnDestroy"};
     EXPECT_EQ(journal, expected);
 }
 
@@ -83,8 +83,8 @@ TEST_F(SceneTest, InactiveObjectWakesOnActivationAndStopsUpdating) {
     scene.Frame(kFrame);
     parent->SetActive(false);
     scene.Frame(kFrame);
-    std::vector<std::string> expected = {"r.Awake", "r.OnEnable", "r.Start", "r.FixedUpdate",
-                                         "r.Update", "r.OnDisable"};
+    std::vector<std::string> expected = {"r.Awake",       "r.OnEnable", "r.Start",
+                                         "r.FixedUpdate", "r.Update",   "r.OnDisable"};
     EXPECT_EQ(journal, expected);
 }
 
@@ -131,7 +131,7 @@ TEST_F(SceneTest, NeverAwakenedComponentGetsNoDestroyHook) {
 }
 
 class Thrower : public Component {
-public:
+  public:
     void Update() override {
         journal.push_back("before");
         throw std::runtime_error("boom");
