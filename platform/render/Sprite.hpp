@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/core/Math.hpp"
+#include "platform/render/Texture2D.hpp"
+
+namespace platform {
+
+// A rectangle of a texture (in pixels) with a pivot relative to the rectangle, (0.5, 0.5)
+// being the centre.
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Sprite {
+    std::shared_ptr<const Texture2D> texture;
+    Rect rect;
+    glm::vec2 pivot{0.5f, 0.5f};
+
+    static std::shared_ptr<const Sprite> Create(std::shared_ptr<const Texture2D> texture, Rect rect,
+                                                glm::vec2 pivot) {
+        return std::make_shared<const Sprite>(Sprite{std::move(texture), rect, pivot});
+    }
+};
+
+}  // namespace platform
