@@ -8,7 +8,7 @@ namespace platform {
 // The scene's view: a perspective camera on its object's transform, looking along the
 // object's -z axis. The renderer reads it.
 class Camera : public Component {
-public:
+  public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.1f;
     float farClip = 100.0f;
@@ -17,7 +17,7 @@ public:
 // The sky behind everything: a vertical colour gradient from the bottom (time 0) of the
 // screen to the top (time 1). Sits on the camera's object.
 class SkyBackground : public Component {
-public:
+  public:
     Gradient gradient{{{0.5f, 0.7f, 1.0f, 0.0f}, {0.2f, 0.4f, 0.9f, 1.0f}}, {{1, 0}, {1, 1}}};
 };
 

@@ -12,7 +12,7 @@ namespace platform {
 // object share it.
 struct Mesh {
     std::vector<Vector3> vertices;
-    std::vector<Vector3> normals;  // one per vertex
+    std::vector<Vector3> normals;        // one per vertex
     std::vector<std::uint32_t> indices;  // three per triangle
 };
 

@@ -16,7 +16,7 @@ struct Material {
 
 // Draws a mesh on its object's transform with its material.
 class MeshRenderer : public Component {
-public:
+  public:
     SharedMesh mesh;
     Material material;
 };

@@ -9,6 +9,8 @@ void ParticleSystem::Play() {
     playedAt_ = Time::time();
 }
 
-void ParticleSystem::Stop() { playing_ = false; }
+void ParticleSystem::Stop() {
+    playing_ = false;
+}
 
 }  // namespace platform

@@ -8,11 +8,11 @@ namespace platform {
 // A particle emitter. Game code plays and stops it; the renderer simulates and draws the
 // particles from these settings.
 class ParticleSystem : public Component {
-public:
+  public:
     bool loop = true;
-    float duration = 1.0f;       // seconds of emission when not looping
+    float duration = 1.0f;        // seconds of emission when not looping
     float ratePerSecond = 40.0f;  // looping emission
-    int burst = 0;               // particles emitted at once when played
+    int burst = 0;                // particles emitted at once when played
     float lifetime = 0.6f;
     float speed = 1.0f;
     float size = 0.08f;
@@ -25,14 +25,14 @@ public:
     // Game time at which the last Play happened.
     double playedAt() const { return playedAt_; }
 
-private:
+  private:
     bool playing_ = false;
     double playedAt_ = 0;
 };
 
 // A fading ribbon left behind its object while it moves.
 class TrailRenderer : public Component {
-public:
+  public:
     float time = 0.25f;  // seconds a point of the trail lives
     float width = 0.12f;
     Color color = Color::White();

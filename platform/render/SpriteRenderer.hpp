@@ -9,7 +9,7 @@ namespace platform {
 
 // Draws a sprite as a quad on its object's transform.
 class SpriteRenderer : public Component {
-public:
+  public:
     std::shared_ptr<const Sprite> sprite;
     Color color = Color::White();
 };

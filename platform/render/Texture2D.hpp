@@ -8,7 +8,7 @@ namespace platform {
 // A texture's pixels on the CPU side: RGBA8, rows top to bottom. Needs no window or GL
 // context; the renderer uploads it when it draws.
 class Texture2D {
-public:
+  public:
     // A transparent black texture of the given size.
     Texture2D(int width, int height);
 
@@ -19,7 +19,7 @@ public:
     // Replaces size and pixels; `pixels` holds width * height * 4 bytes.
     void Assign(int width, int height, std::vector<std::uint8_t> pixels);
 
-private:
+  private:
     int _width;
     int _height;
     std::vector<std::uint8_t> _pixels;

@@ -10,7 +10,7 @@ namespace platform {
 // A pressable widget. The scene binds its handler; Click runs it when the button is
 // interactable and its object is active.
 class Button : public Component {
-public:
+  public:
     std::function<void()> onClick;
     bool interactable = true;
 

@@ -11,7 +11,7 @@ namespace platform {
 // A UI image: a sprite (or a plain rectangle when it has none) tinted by a colour, drawn
 // whole or filled to a fraction.
 class Image : public Component {
-public:
+  public:
     enum class Type { Simple, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 

@@ -10,7 +10,7 @@ namespace platform {
 // rectangle (the whole screen at the top), an offset from it and a size, both in layout
 // units of a 540 x 960 portrait screen, scaled to the real screen by the renderer.
 class RectTransform : public Component {
-public:
+  public:
     glm::vec2 anchor{0.5f, 0.5f};
     glm::vec2 offset{0, 0};
     glm::vec2 size{100, 100};

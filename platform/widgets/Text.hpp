@@ -9,7 +9,7 @@ namespace platform {
 
 // A UI text in UTF-8.
 class Text : public Component {
-public:
+  public:
     enum class Align { Left, Center, Right };
 
     std::string text;
