@@ -72,3 +72,6 @@ class Component : public Object {
 };
 
 }  // namespace platform
+
+// GetComponent and the object's interface are defined with GameObject.
+#include "platform/core/GameObject.hpp"
