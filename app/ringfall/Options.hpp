@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The command line of the game.
+struct Options {
+    bool headless = false;
+    std::optional<long> frames;
+    std::string dataDir;
+};
+
+// Parses argv; on a usage error prints it with the usage to standard error and returns none.
+// --help prints the usage to standard output and sets showHelp.
+std::optional<Options> ParseOptions(int argc, char** argv, bool& showHelp);
