@@ -8,6 +8,8 @@ struct Options {
     bool headless = false;
     std::optional<long> frames;
     std::string dataDir;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
 };
 
 // Parses argv; on a usage error prints it with the usage to standard error and returns none.

@@ -8,6 +8,7 @@
 #include "platform/core/Scene.hpp"
 #include "platform/services/DataFolder.hpp"
 #include "platform/services/Preferences.hpp"
+#include "platform/services/Screen.hpp"
 
 namespace {
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     platform::Preferences preferences(platform::DataFolder() / "preferences");
     platform::Preferences::SetMain(&preferences);
 
+    platform::Screen::SetSize(options->screenWidth, options->screenHeight);
     platform::Scene scene;
     platform::MainLoop loop(scene);
     long frames = 0;
