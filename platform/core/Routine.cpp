@@ -4,8 +4,15 @@
 
 namespace platform {
 
+std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+    resumeAt = 0;
+    suspendedFrame = Time::frameCount();
+    return {};
+}
+
 std::suspend_always Routine::promise_type::await_transform(WaitForSeconds wait) {
     resumeAt = Time::time() + wait.seconds;
+    suspendedFrame = Time::frameCount();
     return {};
 }
 

@@ -18,7 +18,8 @@ struct WaitForSeconds {
 class Routine {
   public:
     struct promise_type {
-        double resumeAt = 0;  // game time; 0 means the next frame
+        double resumeAt = 0;      // game time
+        long suspendedFrame = 0;  // never resumed in the frame it waited in
         std::exception_ptr failure;
 
         Routine get_return_object() {
@@ -28,10 +29,7 @@ class Routine {
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { failure = std::current_exception(); }
-        std::suspend_always await_transform(NextFrame) {
-            resumeAt = 0;
-            return {};
-        }
+        std::suspend_always await_transform(NextFrame);
         std::suspend_always await_transform(WaitForSeconds wait);
     };
     using HandleType = std::coroutine_handle<promise_type>;
@@ -51,8 +49,11 @@ class Routine {
     ~Routine() { Reset(); }
 
     bool Done() const { return !handle_ || handle_.done(); }
-    // True when the routine waits for a time that has not come yet.
-    bool Waiting(double now) const { return handle_ && handle_.promise().resumeAt > now; }
+    // True when the routine waits for a later frame or a time that has not come yet.
+    bool Waiting(long frame, double now) const {
+        return handle_ &&
+               (frame <= handle_.promise().suspendedFrame || handle_.promise().resumeAt > now);
+    }
     // Resumes the routine; rethrows what escaped its body.
     void Resume();
 

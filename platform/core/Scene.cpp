@@ -254,7 +254,7 @@ void Scene::RunRoutines() {
             routines_[i].routine = Routine();
             continue;
         }
-        if (routines_[i].routine.Waiting(now)) continue;
+        if (routines_[i].routine.Waiting(clock_.frameCount(), now)) continue;
         RunHook("routine", [&] { routines_[i].routine.Resume(); });
     }
     std::erase_if(routines_, [](const RunningRoutine& entry) { return entry.routine.Done(); });

@@ -174,6 +174,25 @@ TEST_F(SceneTest, RoutineWaitsAndStopsWithItsOwner) {
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "never"), 0);
 }
 
+class RoutineStarter : public Component {
+public:
+    void Update() override {
+        if (Time::frameCount() != 1) return;
+        StartRoutine([]() -> Routine {
+            journal.push_back("started@" + std::to_string(Time::frameCount()));
+            co_await NextFrame{};
+            journal.push_back("resumed@" + std::to_string(Time::frameCount()));
+        }());
+    }
+};
+
+TEST_F(SceneTest, RoutineStartedInAFrameResumesInTheNextOne) {
+    scene.CreateObject("a")->AddComponent<RoutineStarter>();
+    for (int i = 0; i < 3; ++i) scene.Frame(kFrame);
+    std::vector<std::string> expected = {"started@1", "resumed@2"};
+    EXPECT_EQ(journal, expected);
+}
+
 TEST_F(SceneTest, DelayedCallIsDroppedWithItsComponent) {
     GameObject* object = scene.CreateObject("a");
     object->AddComponent<Recorder>()->Invoke([] { journal.push_back("call"); }, 0.01f);
