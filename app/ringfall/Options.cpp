@@ -7,26 +7,41 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ringfall [--headless] [--frames N] [--size WxH] [--data-dir DIR]\n"
+    "usage: ringfall [--headless] [--level L] [--seed S] [--frames N] [--input FILE]\n"
+    "                [--autoplay] [--levels K] [--trace FILE] [--size WxH]\n"
+    "                [--data-dir DIR] [--assets DIR]\n"
     "\n"
     "Plays Ringfall. Until the window arrives the game runs its headless loop.\n"
     "\n"
     "  --headless       run without window or sound, frames of exactly 1/60 s\n"
+    "  --level L        store L as the current level before the game starts\n"
+    "  --seed S         seed of the shared random generator (default: from the clock)\n"
     "  --frames N       stop after N frames (default: run until interrupted)\n"
+    "  --input FILE     scripted touches and clicks, one a line: \"FRAME press\",\n"
+    "                   \"FRAME release\" or \"FRAME click NAME\" (NAME: play, sound,\n"
+    "                   vibrate, settings, retry, continue, next)\n"
+    "  --autoplay       let the bot play\n"
+    "  --levels K       stop after K level results (finished or crashed)\n"
+    "  --trace FILE     write the game's events to FILE, one JSON object a line\n"
     "  --size WxH       screen size in pixels (default 1080x1920)\n"
     "  --data-dir DIR   keep preferences and caches in DIR\n"
     "                   (default: $XDG_DATA_HOME/ringfall or ~/.local/share/ringfall)\n"
+    "  --assets DIR     the game's assets (default: the assets folder of the source tree)\n"
     "  --help           show this text\n";
 
-bool ParseCount(const char* text, long& out) {
+template <class T>
+bool ParseNumber(const char* text, T& out, T min) {
+    if (!text || !*text) return false;
     char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    if (!*text || *end || value < 0) return false;
-    out = value;
-    return true;
+    errno = 0;
+    long long value = std::strtoll(text, &end, 10);
+    if (*end || errno || value < static_cast<long long>(min)) return false;
+    out = static_cast<T>(value);
+    return static_cast<long long>(out) == value;
 }
 
 bool ParseSize(const char* text, int& width, int& height) {
+    if (!text) return false;
     char* end = nullptr;
     long w = std::strtol(text, &end, 10);
     if (end == text || *end != 'x') return false;
@@ -56,20 +71,37 @@ std::optional<Options> ParseOptions(int argc, char** argv, bool& showHelp) {
             return options;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--autoplay") {
+            options.autoplay = true;
         } else if (arg == "--frames") {
-            const char* text = value();
             long count = 0;
-            if (!text || !ParseCount(text, count)) return fail("--frames needs a whole number");
+            if (!ParseNumber(value(), count, 0L)) return fail("--frames needs a whole number");
             options.frames = count;
+        } else if (arg == "--levels") {
+            long count = 0;
+            if (!ParseNumber(value(), count, 1L)) return fail("--levels needs a number from 1");
+            options.levels = count;
+        } else if (arg == "--level") {
+            int level = 0;
+            if (!ParseNumber(value(), level, 1)) return fail("--level needs a number from 1");
+            options.level = level;
+        } else if (arg == "--seed") {
+            long long seed = 0;
+            if (!ParseNumber(value(), seed, 0LL)) return fail("--seed needs a whole number");
+            options.seed = static_cast<std::uint64_t>(seed);
         } else if (arg == "--size") {
-            const char* text = value();
-            if (!text || !ParseSize(text, options.screenWidth, options.screenHeight)) {
+            if (!ParseSize(value(), options.screenWidth, options.screenHeight)) {
                 return fail("--size needs WIDTHxHEIGHT in pixels, such as 540x960");
             }
-        } else if (arg == "--data-dir") {
+        } else if (arg == "--input" || arg == "--trace" || arg == "--data-dir" ||
+                   arg == "--assets") {
             const char* text = value();
-            if (!text || !*text) return fail("--data-dir needs a folder");
-            options.dataDir = text;
+            if (!text || !*text) return fail(std::string(arg) + " needs a path");
+            std::string& target = arg == "--input"      ? options.inputFile
+                                  : arg == "--trace"    ? options.traceFile
+                                  : arg == "--data-dir" ? options.dataDir
+                                                        : options.assetsDir;
+            target = text;
         } else {
             return fail("unknown option " + std::string(arg));
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -7,7 +8,14 @@
 struct Options {
     bool headless = false;
     std::optional<long> frames;
+    std::optional<int> level;
+    std::optional<std::uint64_t> seed;
+    std::string inputFile;
+    bool autoplay = false;
+    std::optional<long> levels;
+    std::string traceFile;
     std::string dataDir;
+    std::string assetsDir;
     int screenWidth = 1080;
     int screenHeight = 1920;
 };

@@ -1,22 +1,18 @@
 #include <atomic>
-#include <climits>
 #include <csignal>
 #include <cstdio>
+#include <exception>
 
+#include "app/ringfall/GameSession.hpp"
+#include "app/ringfall/LevelData.hpp"
 #include "app/ringfall/Options.hpp"
-#include "platform/core/MainLoop.hpp"
-#include "platform/core/Scene.hpp"
-#include "platform/services/DataFolder.hpp"
-#include "platform/services/Preferences.hpp"
 #include "platform/services/Screen.hpp"
 
 namespace {
 
 std::atomic<bool> stop_requested{false};
 
-void RequestStop(int) {
-    stop_requested = true;
-}
+void RequestStop(int) { stop_requested = true; }
 
 }  // namespace
 
@@ -25,23 +21,22 @@ int main(int argc, char** argv) {
     std::optional<Options> options = ParseOptions(argc, argv, showHelp);
     if (!options) return 1;
     if (showHelp) return 0;
-
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
-    if (!options->dataDir.empty()) platform::SetDataFolder(options->dataDir);
-    platform::Preferences preferences(platform::DataFolder() / "preferences");
-    platform::Preferences::SetMain(&preferences);
 
-    platform::Screen::SetSize(options->screenWidth, options->screenHeight);
-    platform::Scene scene;
-    platform::MainLoop loop(scene);
-    long frames = 0;
-    if (options->headless || options->frames) {
-        frames = loop.RunFixed(options->frames.value_or(LONG_MAX),
-                               platform::MainLoop::kHeadlessFrameTime, stop_requested);
-    } else {
-        frames = loop.RunPaced(stop_requested);
+    const std::filesystem::path assets =
+        options->assetsDir.empty() ? std::filesystem::path(RINGFALL_ASSETS_DIR) : options->assetsDir;
+    try {
+        LevelData data = LevelData::Load(assets / "levels.json");
+        platform::Screen::SetSize(options->screenWidth, options->screenHeight);
+        GameSession session(*options, data, assets);
+        session.Run(stop_requested);
+    } catch (const LevelDataError& error) {
+        std::fprintf(stderr, "ringfall: %s\n", error.what());
+        return 2;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "ringfall: %s\n", error.what());
+        return 2;
     }
-    std::printf("{\"frames\":%ld}\n", frames);
     return 0;
 }

@@ -8,6 +8,7 @@ namespace platform {
 long MainLoop::RunFixed(long frames, float frameTime, const std::atomic<bool>& stop) {
     long done = 0;
     while (done < frames && !stop.load()) {
+        if (beforeFrame_) beforeFrame_();
         scene_.Frame(frameTime);
         ++done;
         if (afterFrame_ && !afterFrame_()) break;
@@ -24,6 +25,7 @@ long MainLoop::RunPaced(const std::atomic<bool>& stop) {
         auto period = std::chrono::duration<double>(1.0 / rate);
         std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(period));
         auto now = Clock::now();
+        if (beforeFrame_) beforeFrame_();
         scene_.Frame(std::chrono::duration<float>(now - last).count());
         last = now;
         ++done;

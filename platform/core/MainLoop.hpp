@@ -15,6 +15,8 @@ class MainLoop {
 
     explicit MainLoop(Scene& scene) : scene_(scene) {}
 
+    // Called before every frame (input).
+    void SetBeforeFrame(std::function<void()> beforeFrame) { beforeFrame_ = std::move(beforeFrame); }
     // Called after every frame (rendering, tracing); returning false ends the loop.
     void SetAfterFrame(std::function<bool()> afterFrame) { afterFrame_ = std::move(afterFrame); }
 
@@ -25,6 +27,7 @@ class MainLoop {
 
   private:
     Scene& scene_;
+    std::function<void()> beforeFrame_;
     std::function<bool()> afterFrame_;
 };
 

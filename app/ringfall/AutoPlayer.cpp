@@ -1,0 +1,98 @@
+#include "app/ringfall/AutoPlayer.hpp"
+
+#include <cmath>
+#include <numbers>
+
+#include "ball/Ball.hpp"
+#include "ball/BallMover.hpp"
+#include "level/Figure.hpp"
+#include "level/FigurePart.hpp"
+#include "level/RoadBuilder.hpp"
+#include "ui/UIManager.hpp"
+
+using platform::GameObject;
+using platform::Vector3;
+
+namespace {
+
+// Frames a window stays open before the bot answers it, as a person would.
+constexpr int kWindowDelayFrames = 30;
+constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
+
+// The angle of a point about the vertical axis in a piece's own space, in degrees from
+// its +x edge; pieces are built from angle 0 onwards.
+float LocalAngle(const GameObject& piece, const Vector3& world) {
+    Vector3 local = piece.transform().InverseTransformPoint(world);
+    float angle = std::atan2(-local.z, local.x) * kDegrees;
+    return angle < 0 ? angle + 360 : angle;
+}
+
+}  // namespace
+
+Figure* AutoPlayer::NextStandingRing() const {
+    GameObject* core = scene_.road->m_objCore.get();
+    for (size_t i = 0; core && i < core->childCount(); ++i) {
+        GameObject* child = core->GetChild(i);
+        auto* ring = child->GetComponent<Figure>();
+        if (ring && child->activeSelf() && child->childCount() > 0 && !ring->IsKilled()) {
+            return ring;
+        }
+    }
+    return nullptr;
+}
+
+bool AutoPlayer::SafeToDrop(const Figure& ring) const {
+    const GameObject& ringObject = ring.gameObject();
+    const Vector3 ball = scene_.ballMover->transform().position() + Vector3(0, 0, -orbit_);
+    const float ringTop = ringObject.transform().position().y - 0.15f;
+    const float fall = std::max(0.0f, ball.y - ballRadius_ - ringTop);
+    const float arrival = fall / scene_.ballMover->m_velocity;
+    const float spinDegrees = scene_.spinSpeed * kDegrees;
+    const size_t count = ringObject.childCount();
+    const float sweep = 360.0f / static_cast<float>(ring.m_numParts);
+    // Sample the ball's way through the ring, with a margin for its width.
+    for (float dt = -0.02f; dt <= arrival + 0.12f; dt += 0.02f) {
+        bool brick = true;
+        bool found = false;
+        for (size_t i = 0; i < count; ++i) {
+            const GameObject* piece = ringObject.GetChild(i);
+            float angle = LocalAngle(*piece, ball) - spinDegrees * std::max(0.0f, dt);
+            angle = std::fmod(angle + 720.0f, 360.0f);
+            if (angle > sweep) continue;
+            found = true;
+            auto* part = piece->GetComponent<FigurePart>();
+            brick = part && !part->IsWall();
+        }
+        if (found && !brick) return false;
+    }
+    return true;
+}
+
+AutoPlayer::Decision AutoPlayer::Step() {
+    Decision decision;
+    UIManager* ui = scene_.ui;
+    const bool lost = ui->m_wndGameOver->IsVisible();
+    const bool won = ui->m_wndGameWin->IsVisible();
+    if (lost || won) {
+        if (pressed_) {
+            pressed_ = false;
+            decision.press = false;
+        }
+        if (++windowFrames_ >= kWindowDelayFrames) {
+            windowFrames_ = 0;
+            decision.click = won ? "next" : "retry";
+        }
+        return decision;
+    }
+    windowFrames_ = 0;
+    bool want = false;
+    if (!scene_.ball->IsKilled() && !scene_.ballMover->isStopped()) {
+        Figure* ring = NextStandingRing();
+        want = scene_.ball->IsFireMode() || !ring || SafeToDrop(*ring);
+    }
+    if (want != pressed_) {
+        pressed_ = want;
+        decision.press = want;
+    }
+    return decision;
+}

@@ -1,0 +1,176 @@
+#include "app/ringfall/GameSession.hpp"
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+
+#include "ball/Ball.hpp"
+#include "game/DataManager.hpp"
+#include "game/GameEvents.hpp"
+#include "game/GameManager.hpp"
+#include "platform/audio/SoundSource.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/MainLoop.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/services/DataFolder.hpp"
+#include "platform/services/Vibration.hpp"
+#include "ui/UIManager.hpp"
+
+using DBXSync::JsonObject;
+
+namespace {
+
+std::filesystem::path PreferencesFile(const Options& options) {
+    if (!options.dataDir.empty()) platform::SetDataFolder(options.dataDir);
+    return platform::DataFolder() / "preferences";
+}
+
+std::uint64_t ClockSeed() {
+    return static_cast<std::uint64_t>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+}  // namespace
+
+GameSession::GameSession(const Options& options, const LevelData& data,
+                         const std::filesystem::path& assets)
+    : options_(options),
+      preferences_(PreferencesFile(options)),
+      ballRadius_(data.ball.radius) {
+    platform::Preferences::SetMain(&preferences_);
+    if (!options.traceFile.empty()) trace_ = Trace(options.traceFile);
+    trace_.SetClock([this] { return scene_.clock().time(); });
+    if (!options.inputFile.empty()) input_ = ScriptedInput::Load(options.inputFile);
+    platform::Random::SetSeed(options.seed.value_or(ClockSeed()));
+    InstallObservers();
+    if (options.level) DataManager::SetLevel(*options.level);
+    platform::AudioDeviceOptions audio;
+    audio.headless = options.headless;
+    scene_.Service<platform::AudioService>().Open(audio);
+    scene_.Service<platform::AudioService>().device()->SetStartObserver(
+        [this](const platform::AudioStartEvent& event) {
+            trace_.Write("sound", JsonObject{{"name", event.source},
+                                             {"pitch", static_cast<double>(event.pitch)},
+                                             {"delay", event.delay}});
+        });
+    game_ = GameScene::Assemble(scene_, data, assets);
+    if (options.autoplay) bot_.emplace(game_, data.ball.radius, data.ball.orbit);
+}
+
+GameSession::~GameSession() {
+    GameEvents::Observers() = {};
+    platform::Vibration::SetObserver(nullptr);
+    platform::Preferences::SetMain(nullptr);
+}
+
+void GameSession::InstallObservers() {
+    preferences_.SetWriteObserver([this](const std::string& key, const std::string& value) {
+        trace_.Write("prefs", JsonObject{{"key", key}, {"value", value}});
+    });
+    platform::Vibration::SetObserver([this] { trace_.Write("vibrate"); });
+    GameEvents& events = GameEvents::Observers();
+    events.levelStart = [this](int level, int rings) {
+        trace_.Write("level_start", JsonObject{{"level", level}, {"rings", rings}});
+    };
+    events.ringBroken = [this](int killed, int rings) {
+        trace_.Write("ring_broken", JsonObject{{"killed", killed}, {"rings", rings}});
+    };
+    events.wallHit = [this](bool killed) {
+        trace_.Write("wall_hit", JsonObject{{"killed", killed}});
+    };
+    events.ballDead = [this] {
+        trace_.Write("ball_dead");
+        LevelEnd("crashed");
+    };
+    events.continued = [this] { trace_.Write("continue"); };
+    events.finished = [this] {
+        trace_.Write("finish");
+        LevelEnd("finished");
+    };
+    events.fireMode = [this](bool on) {
+        if (fireMode_ == on) return;
+        fireMode_ = on;
+        trace_.Write("fire_mode", JsonObject{{"on", on}});
+    };
+}
+
+void GameSession::LevelEnd(const char* outcome) {
+    ++played_;
+    if (std::string(outcome) == "finished") {
+        ++finished_;
+    } else {
+        ++crashed_;
+    }
+    trace_.Write("level_end", JsonObject{{"level", DataManager::Level()},
+                                         {"outcome", outcome},
+                                         {"broken", game_.game->numKilled},
+                                         {"rings", game_.game->numBricks}});
+}
+
+void GameSession::Press(bool pressed) {
+    trace_.Write(pressed ? "press" : "release");
+    game_.game->onClick(pressed);
+}
+
+void GameSession::Click(const std::string& name) {
+    auto it = game_.buttons.find(name);
+    if (it == game_.buttons.end() || !it->second) return;
+    trace_.Write("button", JsonObject{{"name", name}});
+    if (!it->second->Click()) platform::Log::Warning("the button " + name + " is not showing");
+}
+
+void GameSession::BeforeFrame() {
+    ++frame_;
+    trace_.SetFrame(frame_);
+    for (const auto& command : input_.At(frame_)) {
+        switch (command.kind) {
+            case ScriptedInput::Command::Kind::Press: Press(true); break;
+            case ScriptedInput::Command::Kind::Release: Press(false); break;
+            case ScriptedInput::Command::Kind::Click: Click(command.button); break;
+        }
+    }
+    if (bot_) {
+        AutoPlayer::Decision decision = bot_->Step();
+        if (decision.press) Press(*decision.press);
+        if (decision.click) Click(*decision.click);
+    }
+}
+
+void GameSession::TraceWindows() {
+    UIManager* ui = game_.ui;
+    auto report = [&](bool& shown, bool visible, const char* screen, JsonObject extra) {
+        if (visible == shown) return;
+        shown = visible;
+        JsonObject fields{{"screen", screen}, {"visible", visible}};
+        for (const auto& [key, value] : extra) fields.Set(key, value);
+        trace_.Write("show", fields);
+    };
+    report(shownMenu_, ui->m_mainMenu->IsVisible(), "main_menu", {});
+    const bool offered = ui->m_wndGameOver->continueBtn && ui->m_wndGameOver->continueBtn->activeSelf();
+    report(shownOver_, ui->m_wndGameOver->IsVisible(), "game_over",
+           JsonObject{{"continue_offered", offered}});
+    const std::string text = ui->m_wndGameWin->txtComplete ? ui->m_wndGameWin->txtComplete->text : "";
+    report(shownWin_, ui->m_wndGameWin->IsVisible(), "win", JsonObject{{"text", text}});
+}
+
+bool GameSession::AfterFrame() {
+    TraceWindows();
+    if (options_.levels && played_ >= *options_.levels) return false;
+    return true;
+}
+
+void GameSession::Run(const std::atomic<bool>& stop) {
+    platform::MainLoop loop(scene_);
+    loop.SetBeforeFrame([this] { BeforeFrame(); });
+    loop.SetAfterFrame([this] { return AfterFrame(); });
+    long frames = 0;
+    if (options_.headless || options_.frames) {
+        frames = loop.RunFixed(options_.frames.value_or(LONG_MAX),
+                               platform::MainLoop::kHeadlessFrameTime, stop);
+    } else {
+        frames = loop.RunPaced(stop);
+    }
+    std::printf("{\"played\":%ld,\"finished\":%ld,\"crashed\":%ld,\"frames\":%ld}\n", played_,
+                finished_, crashed_, frames);
+    std::fflush(stdout);
+}

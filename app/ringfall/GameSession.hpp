@@ -1,0 +1,51 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/ringfall/AutoPlayer.hpp"
+#include "app/ringfall/GameScene.hpp"
+#include "app/ringfall/LevelData.hpp"
+#include "app/ringfall/Options.hpp"
+#include "app/ringfall/ScriptedInput.hpp"
+#include "app/ringfall/Trace.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/services/Preferences.hpp"
+
+// One run of the game: the preferences, the scene, the input (scripted, the bot, or none),
+// the trace and the count of level results.
+class GameSession {
+public:
+    GameSession(const Options& options, const LevelData& data,
+                const std::filesystem::path& assets);
+    ~GameSession();
+
+    // Runs until the frame or level limit, or until stop; prints the summary line.
+    void Run(const std::atomic<bool>& stop);
+
+private:
+    void InstallObservers();
+    void BeforeFrame();
+    bool AfterFrame();
+    void Press(bool pressed);
+    void Click(const std::string& name);
+    void TraceWindows();
+    void LevelEnd(const char* outcome);
+
+    Options options_;
+    platform::Preferences preferences_;
+    platform::Scene scene_;
+    GameScene game_;
+    float ballRadius_;
+    Trace trace_;
+    ScriptedInput input_;
+    std::optional<AutoPlayer> bot_;
+    long frame_ = 0;
+    long played_ = 0;
+    long finished_ = 0;
+    long crashed_ = 0;
+    bool shownMenu_ = false, shownOver_ = false, shownWin_ = false;
+    std::optional<bool> fireMode_;
+};

@@ -1,0 +1,54 @@
+#include "app/ringfall/ScriptedInput.hpp"
+
+#include <fstream>
+#include <sstream>
+
+ScriptedInput ScriptedInput::Load(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error("cannot read the input file " + file.string());
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file.string());
+}
+
+ScriptedInput ScriptedInput::Parse(const std::string& text, const std::string& source) {
+    ScriptedInput input;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        std::istringstream words(line);
+        std::string frameText, verb, name, extra;
+        words >> frameText >> verb >> name >> extra;
+        if (frameText.empty() || frameText[0] == '#') continue;
+        auto fail = [&](const std::string& what) {
+            throw std::runtime_error(source + ":" + std::to_string(number) + ": " + what);
+        };
+        size_t used = 0;
+        long frame = 0;
+        try {
+            frame = std::stol(frameText, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used != frameText.size() || frame < 1) fail("the frame must be a number from 1");
+        Command command;
+        if (verb == "press" && name.empty()) {
+            command.kind = Command::Kind::Press;
+        } else if (verb == "release" && name.empty()) {
+            command.kind = Command::Kind::Release;
+        } else if (verb == "click" && !name.empty() && extra.empty()) {
+            command.kind = Command::Kind::Click;
+            command.button = name;
+        } else {
+            fail("expected \"FRAME press\", \"FRAME release\" or \"FRAME click NAME\"");
+        }
+        input.commands_[frame].push_back(command);
+    }
+    return input;
+}
+
+const std::vector<ScriptedInput::Command>& ScriptedInput::At(long frame) const {
+    static const std::vector<Command> none;
+    auto it = commands_.find(frame);
+    return it == commands_.end() ? none : it->second;
+}

@@ -1,0 +1,6 @@
+#include "game/GameEvents.hpp"
+
+GameEvents& GameEvents::Observers() {
+    static GameEvents observers;
+    return observers;
+}

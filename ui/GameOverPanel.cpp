@@ -1,0 +1,35 @@
+#include "ui/GameOverPanel.hpp"
+
+#include "platform/core/Log.hpp"
+#include "ui/UIManager.hpp"
+
+bool GameOverPanel::GiveChance = true;
+
+void GameOverPanel::Show(bool /*canContinue*/, float /*percentComplete*/) {
+    Window::Show(true);
+    platform::Log::Error(std::string("Ads: ") + (IsRewardVideoLoaded() ? "True" : "False"));
+    if (IsRewardVideoLoaded() && GiveChance) {
+        if (retryBtn) retryBtn->SetActive(false);
+        if (continueBtn) continueBtn->SetActive(true);
+        Invoke([this] { RetryEnable(); }, 2.0f);
+    } else {
+        if (retryBtn) retryBtn->SetActive(true);
+        if (continueBtn) continueBtn->SetActive(false);
+    }
+}
+
+void GameOverPanel::ContinueBtn() {}
+
+void GameOverPanel::RetryBtn() {
+    GiveChance = true;
+    UIManager::Instance()->onClickRestart();
+}
+
+void GameOverPanel::RetryEnable() {
+    if (retryBtn) retryBtn->SetActive(true);
+}
+
+platform::Routine GameOverPanel::FinishVideo() {
+    UIManager::Instance()->onClickContinue();
+    co_return;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Routine.hpp"
+#include "ui/Window.hpp"
+
+// The game-over window: a continue after a rewarded video, once per attempt, or a retry.
+class GameOverPanel : public Window {
+public:
+    void Show(bool canContinue, float percentComplete);
+    void ContinueBtn();
+    void RetryBtn();
+    void RetryEnable();
+    platform::Routine FinishVideo();
+
+    platform::Handle<platform::GameObject> continueBtn;
+    platform::Handle<platform::GameObject> retryBtn;
+    platform::Handle<platform::GameObject> waveAds;
+
+    static bool GiveChance;
+
+private:
+    // A rewarded video is ready to show. No ad network is linked into the game yet, so none
+    // ever is and the window offers retry alone.
+    static bool IsRewardVideoLoaded() { return false; }
+};

@@ -1,0 +1,16 @@
+#include "ui/GameWinPanel.hpp"
+
+#include <string>
+
+#include "ui/GameOverPanel.hpp"
+#include "ui/UIManager.hpp"
+
+void GameWinPanel::Show(int level) {
+    Window::Show(true);
+    if (txtComplete) txtComplete->text = "Level " + std::to_string(level) + "\nCOMPLETED!";
+}
+
+void GameWinPanel::NextBtn() {
+    GameOverPanel::GiveChance = true;
+    UIManager::Instance()->onClickNext();
+}

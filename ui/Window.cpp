@@ -1,0 +1,8 @@
+#include "ui/Window.hpp"
+
+void Window::Show(bool visible) {
+    gameObject().SetActive(visible);
+    if (visible) onShowWnd();
+}
+
+bool Window::IsVisible() const { return gameObject().activeSelf(); }
