@@ -1,0 +1,62 @@
+#include "platform/physics/Collider.hpp"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
+
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/physics/BulletMath.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+
+namespace platform {
+
+Collider::Link::Link() = default;
+Collider::Link::Link(const Link&) {}
+Collider::Link::~Link() = default;
+
+Collider::~Collider() {
+    if (link_.world) link_.world->Leave(*this);
+}
+
+void Collider::SetTrigger(bool trigger) {
+    if (trigger_ == trigger) return;
+    trigger_ = trigger;
+    if (link_.world) link_.world->TriggerChanged(*this);
+}
+
+void Collider::OnEnable() {
+    gameObject().scene().Service<PhysicsWorld>().Enter(*this);
+}
+
+void Collider::OnDisable() {
+    if (link_.world) link_.world->Leave(*this);
+}
+
+void Collider::ApplyScale(btCollisionShape& shape, const Vector3& scale) const {
+    shape.setLocalScaling(ToBullet(glm::abs(scale)));
+}
+
+void Collider::Reshape() {
+    if (link_.world) {
+        link_.world->Reshape(*this);
+    } else {
+        link_.shape.reset();
+    }
+}
+
+btCollisionShape& Collider::Shape() {
+    if (!link_.shape) {
+        link_.shape = CreateShape();
+        link_.appliedScale = Vector3(1, 1, 1);
+    }
+    return *link_.shape;
+}
+
+bool Collider::ScaleShape(const Vector3& scale) {
+    if (scale == link_.appliedScale) return false;
+    ApplyScale(Shape(), scale);
+    link_.appliedScale = scale;
+    return true;
+}
+
+}  // namespace platform
