@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/GameManager.hpp"
 #include "platform/render/Texture2D.hpp"
 #include "platform/widgets/Image.hpp"
 #include "platform/widgets/RectTransform.hpp"
