@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "sync/json/JsonRead.hpp"
+#include "sync/json/JsonReadError.hpp"
+#include "sync/json/JsonValue.hpp"
+#include "sync/json/JsonWrite.hpp"
+
+namespace DBXSync {
+
+// The sync client's JSON reader and writer. Reading first drops all white space outside
+// strings, then converts the text recursively for the type asked for at each place. Its
+// scratch state is per thread, so reads on several threads need no lock.
+class JSON {
+  public:
+    JSON() = delete;
+
+    // The untyped value itself (null when absent); an optional of any other type.
+    template <class T>
+    using ReadResult =
+        std::conditional_t<std::is_same_v<T, JsonValue>, JsonValue, std::optional<T>>;
+
+    // Reads `json` as T: JsonObject, JsonArray, JsonValue, a string-keyed std::map, a list, a
+    // primitive, text, or a record type with a member table. Throws JsonReadError on the
+    // failures the rules name; leaves this thread's state usable either way.
+    template <class T>
+    static ReadResult<T> FromJson(std::string_view json) {
+        const JsonDetail::ReadSession session(json);
+        if constexpr (std::is_same_v<T, JsonValue>) {
+            return JsonDetail::ParseAnonymousValue(session.Text());
+        } else {
+            return JsonDetail::ParseValue<T>(session.Text());
+        }
+    }
+
+    // Writes `item` as compact JSON. Never fails.
+    template <class T>
+    static std::string ToJson(const T& item) {
+        std::string out;
+        JsonDetail::AppendValue(out, item);
+        return out;
+    }
+};
+
+}  // namespace DBXSync

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace DBXSync::Model {
+
+enum class DBXErrorType : std::int32_t {
+    Unknown = 0,
+    NotAuthorized = 1,
+    RemotePathNotFound = 2,
+    LocalPathNotFound = 3,
+    BadRequest = 4,
+    LocalFileSystemError = 5,
+    NetworkProblem = 6,
+    DropboxAPIError = 7,
+    ParsingError = 8,
+    UserCancelled = 9,
+    NotSupported = 10,
+    RemotePathAlreadyExists = 11,
+};
+
+// A failure reported by the sync client. The description is for logs and people; callers
+// branch on the type only.
+class DBXError {
+  public:
+    DBXError(std::string description, DBXErrorType type);
+
+    const std::string& ErrorDescription() const { return _errorDescription; }
+    void SetErrorDescription(std::string description) {
+        _errorDescription = std::move(description);
+    }
+    DBXErrorType ErrorType() const { return _errorType; }
+    void SetErrorType(DBXErrorType type) { _errorType = type; }
+
+    // Maps the store's "error_summary" to a kind by plain, case-sensitive substring tests:
+    // "not_found" first, then "to/conflict/file", else DropboxAPIError.
+    static DBXErrorType DropboxAPIErrorSummaryToErrorType(std::string_view errorSummary);
+
+  private:
+    std::string _errorDescription;
+    DBXErrorType _errorType;
+};
+
+}  // namespace DBXSync::Model

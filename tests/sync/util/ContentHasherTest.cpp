@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "sync/util/DropboxContentHasher.hpp"
+#include "sync/util/DropboxSyncUtils.hpp"
+
+namespace {
+
+using DBXSync::Utils::DropboxSyncUtils;
+
+constexpr std::size_t BLOCK = 4194304;
+constexpr const char* EMPTY_HASH =
+    "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+
+std::vector<std::uint8_t> Bytes(std::size_t size) {
+    std::vector<std::uint8_t> data(size);
+    std::mt19937 random(static_cast<unsigned>(size));
+    for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
+    return data;
+}
+
+// The published algorithm written out with one-shot SHA-256 calls: digest each block, then
+// digest the concatenated digests. Also reports the number of blocks.
+std::string IndependentHash(const std::vector<std::uint8_t>& data, std::size_t& blocks) {
+    std::vector<std::uint8_t> digests;
+    blocks = 0;
+    for (std::size_t at = 0; at < data.size(); at += BLOCK) {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        const std::size_t size = std::min(BLOCK, data.size() - at);
+        EVP_Digest(data.data() + at, size, digest, &length, EVP_sha256(), nullptr);
+        digests.insert(digests.end(), digest, digest + length);
+        ++blocks;
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(digests.data(), digests.size(), digest, &length, EVP_sha256(), nullptr);
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += "0123456789abcdef"[digest[i] >> 4];
+        hex += "0123456789abcdef"[digest[i] & 0xF];
+    }
+    return hex;
+}
+
+std::string HashInOneGo(const std::vector<std::uint8_t>& data) {
+    DropboxContentHasher hasher;
+    hasher.HashCore(data);
+    return DropboxContentHasher::ToHex(hasher.HashFinal());
+}
+
+class TempFile {
+  public:
+    explicit TempFile(const std::vector<std::uint8_t>& data)
+        : _path(std::filesystem::temp_directory_path() /
+                ("ringfall-hash-" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 std::to_string(data.size()))) {
+        std::ofstream(_path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()),
+                   static_cast<std::streamsize>(data.size()));
+    }
+    ~TempFile() { std::filesystem::remove(_path); }
+    const std::filesystem::path& Path() const { return _path; }
+
+  private:
+    std::filesystem::path _path;
+};
+
+TEST(ContentHash, EmptyDataIsTheSha256OfNothing) {
+    EXPECT_EQ(HashInOneGo({}), EMPTY_HASH);
+    const TempFile empty({});
+    EXPECT_EQ(DropboxSyncUtils::GetDropboxContentHashForFile(empty.Path()), EMPTY_HASH);
+}
+
+TEST(ContentHash, AgreesWithTheAlgorithmWrittenOutAroundTheBlockEdge) {
+    struct Case {
+        std::size_t size;
+        std::size_t blocks;
+    };
+    for (const Case& c : {Case{1, 1}, Case{BLOCK - 1, 1}, Case{BLOCK, 1}, Case{BLOCK + 1, 2},
+                          Case{2 * BLOCK + 7, 3}}) {
+        const std::vector<std::uint8_t> data = Bytes(c.size);
+        std::size_t blocks = 0;
+        const std::string expected = IndependentHash(data, blocks);
+        EXPECT_EQ(blocks, c.blocks);
+        EXPECT_EQ(HashInOneGo(data), expected) << c.size;
+        const TempFile file(data);
+        EXPECT_EQ(DropboxSyncUtils::GetDropboxContentHashForFile(file.Path()), expected) << c.size;
+    }
+}
+
+TEST(ContentHash, PiecesOfAnySizeGiveTheSameHash) {
+    const std::vector<std::uint8_t> data = Bytes(BLOCK + 5000);
+    const std::string whole = HashInOneGo(data);
+    DropboxContentHasher hasher;
+    const std::span<const std::uint8_t> all(data);
+    std::size_t at = 0;
+    for (std::size_t piece :
+         {std::size_t{1}, std::size_t{1023}, BLOCK - 1024, std::size_t{1}, std::size_t{4999}}) {
+        hasher.HashCore(all.subspan(at, piece));
+        at += piece;
+    }
+    ASSERT_EQ(at, data.size());
+    EXPECT_EQ(DropboxContentHasher::ToHex(hasher.HashFinal()), whole);
+    // The hasher starts over after its result, and Initialize drops what was fed.
+    hasher.HashCore(data);
+    EXPECT_EQ(DropboxContentHasher::ToHex(hasher.HashFinal()), whole);
+    hasher.HashCore(all.first(10));
+    hasher.Initialize();
+    EXPECT_EQ(DropboxContentHasher::ToHex(hasher.HashFinal()), EMPTY_HASH);
+}
+
+TEST(ContentHash, ContinuesFromHashersItIsGiven) {
+    const std::vector<std::uint8_t> data = Bytes(300);
+    platform::Sha256 block;
+    block.Update(std::span(data).first(100));
+    DropboxContentHasher hasher(platform::Sha256(), std::move(block), 100);
+    hasher.HashCore(std::span(data).subspan(100));
+    EXPECT_EQ(DropboxContentHasher::ToHex(hasher.HashFinal()), HashInOneGo(data));
+}
+
+TEST(ContentHash, HexIsLowerCaseHighNibbleFirst) {
+    const std::uint8_t bytes[] = {0x00, 0x0F, 0xA5, 0xFF};
+    EXPECT_EQ(DropboxContentHasher::ToHex(bytes), "000fa5ff");
+    EXPECT_EQ(DropboxContentHasher::HASH_SIZE_BITS, 256);
+}
+
+TEST(ContentHash, AMissingFileFailsToTheCaller) {
+    EXPECT_THROW(DropboxSyncUtils::GetDropboxContentHashForFile("/nonexistent/ringfall"),
+                 std::runtime_error);
+    EXPECT_THROW(
+        DropboxSyncUtils::GetDropboxContentHashForFile(std::filesystem::temp_directory_path()),
+        std::runtime_error);
+}
+
+}  // namespace
