@@ -46,6 +46,9 @@ constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints flags) {
 // bodies that physics can move (like a static collider), so that a tower of such pieces
 // never tests its pieces against each other. Bodies never fall asleep.
 //
+// Velocities along frozen axes are dropped. A kinematic or fully frozen body ignores set
+// velocities and forces; its velocity reads as the motion of its last step.
+//
 // Values may be set while the body is out of the world (for example right after
 // Instantiate under an inactive parent); they apply when it enters.
 class RigidBody : public Component {
