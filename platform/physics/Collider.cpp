@@ -53,7 +53,12 @@ btCollisionShape& Collider::Shape() {
 }
 
 bool Collider::ScaleShape(const Vector3& scale) {
-    if (scale == link_.appliedScale) return false;
+    // A turning object's scale read back from its matrix wobbles in the last bits; rescaling
+    // a hull for that would cost more than the rest of its update.
+    constexpr float kTolerance = 1e-5f;
+    Vector3 change = glm::abs(scale - link_.appliedScale);
+    Vector3 limit = kTolerance * glm::max(glm::abs(link_.appliedScale), Vector3(1));
+    if (glm::all(glm::lessThanEqual(change, limit))) return false;
     ApplyScale(Shape(), scale);
     link_.appliedScale = scale;
     return true;

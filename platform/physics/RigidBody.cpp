@@ -55,20 +55,31 @@ void RigidBody::SetUseGravity(bool useGravity) {
 
 void RigidBody::SetKinematic(bool kinematic) {
     if (kinematic_ == kinematic) return;
+    bool wasImmovable = Immovable();
     kinematic_ = kinematic;
+    Rekind(wasImmovable);
+}
+
+void RigidBody::SetConstraints(RigidbodyConstraints constraints) {
+    bool wasImmovable = Immovable();
+    constraints_ = constraints;
+    if (Immovable() != wasImmovable) {
+        Rekind(wasImmovable);
+    } else if (isInWorld()) {
+        Configure();
+        SetVelocity(velocity());
+        SetAngularVelocity(angularVelocity());
+    }
+}
+
+void RigidBody::Rekind(bool wasImmovable) {
+    if (Immovable() == wasImmovable) return;
+    // Motion starts from rest: a body let go is not flung by the sweep it followed.
     velocity_ = angularVelocity_ = Vector3(0, 0, 0);
     if (!isInWorld()) return;
     link_.body->setLinearVelocity(btVector3(0, 0, 0));
     link_.body->setAngularVelocity(btVector3(0, 0, 0));
     Readd();
-}
-
-void RigidBody::SetConstraints(RigidbodyConstraints constraints) {
-    constraints_ = constraints;
-    if (!isInWorld()) return;
-    Configure();
-    SetVelocity(velocity());
-    SetAngularVelocity(angularVelocity());
 }
 
 void RigidBody::SetMaxAngularVelocity(float radiansPerSecond) {
@@ -82,7 +93,7 @@ Vector3 RigidBody::velocity() const {
 
 void RigidBody::SetVelocity(const Vector3& velocity) {
     velocity_ = Masked(velocity, false);
-    if (isInWorld() && !kinematic_) link_.body->setLinearVelocity(ToBullet(velocity_));
+    if (isInWorld() && !Immovable()) link_.body->setLinearVelocity(ToBullet(velocity_));
 }
 
 Vector3 RigidBody::angularVelocity() const {
@@ -91,7 +102,7 @@ Vector3 RigidBody::angularVelocity() const {
 
 void RigidBody::SetAngularVelocity(const Vector3& radiansPerSecond) {
     angularVelocity_ = Clamped(Masked(radiansPerSecond, true));
-    if (isInWorld() && !kinematic_) link_.body->setAngularVelocity(ToBullet(angularVelocity_));
+    if (isInWorld() && !Immovable()) link_.body->setAngularVelocity(ToBullet(angularVelocity_));
 }
 
 Vector3 RigidBody::position() const {
@@ -122,11 +133,11 @@ void RigidBody::MovePosition(const Vector3& target) {
 }
 
 void RigidBody::AddForce(const Vector3& force) {
-    if (isInWorld() && !kinematic_) link_.body->applyCentralForce(ToBullet(force));
+    if (isInWorld() && !Immovable()) link_.body->applyCentralForce(ToBullet(force));
 }
 
 void RigidBody::AddTorque(const Vector3& torque) {
-    if (isInWorld() && !kinematic_) link_.body->applyTorque(ToBullet(torque));
+    if (isInWorld() && !Immovable()) link_.body->applyTorque(ToBullet(torque));
 }
 
 void RigidBody::Teleport(const Vector3& position, const Quaternion& rotation) {
@@ -159,7 +170,7 @@ void RigidBody::Enter() {
     link.hasMoveTarget = link.moving = false;
     link.stepVelocity = Vector3(0, 0, 0);
     Readd();
-    if (!kinematic_) {
+    if (!Immovable()) {
         link.body->setLinearVelocity(ToBullet(velocity_));
         link.body->setAngularVelocity(ToBullet(angularVelocity_));
     }
@@ -167,7 +178,7 @@ void RigidBody::Enter() {
 
 std::vector<Collider*> RigidBody::Leave() {
     Link& link = link_;
-    if (!kinematic_) {
+    if (!Immovable()) {
         velocity_ = FromBullet(link.body->getLinearVelocity());
         angularVelocity_ = FromBullet(link.body->getAngularVelocity());
     }
@@ -188,8 +199,8 @@ void RigidBody::Readd() {
     if (link_.body->isInWorld()) world.removeRigidBody(link_.body.get());
     Configure();
     bool solid = !link_.colliders.empty();
-    int group = !solid ? 0 : kinematic_ ? kStaticGroup : kDynamicGroup;
-    int mask = !solid ? 0 : kinematic_ ? kStaticMask : kDynamicMask;
+    int group = !solid ? 0 : Immovable() ? kStaticGroup : kDynamicGroup;
+    int mask = !solid ? 0 : Immovable() ? kStaticMask : kDynamicMask;
     world.addRigidBody(link_.body.get(), group, mask);
     ApplyGravity();
 }
@@ -222,7 +233,7 @@ void RigidBody::ApplyGravity() {
 
 void RigidBody::UpdateMassProperties() {
     btRigidBody& body = *link_.body;
-    if (kinematic_) {
+    if (Immovable()) {
         body.setMassProps(0, btVector3(0, 0, 0));
     } else {
         float mass = std::max(mass_, kMinimumMass);
@@ -239,7 +250,7 @@ void RigidBody::UpdateMassProperties() {
     // of moving bodies so that its velocity is derived from its motion.
     int flags = body.getCollisionFlags() &
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
-    if (kinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (Immovable()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     body.setCollisionFlags(flags);
 }
 
@@ -324,6 +335,10 @@ Collider* RigidBody::ColliderAt(int partId, int index) const {
     return colliders[0];
 }
 
+bool RigidBody::Immovable() const {
+    return kinematic_ || constraints_ == RigidbodyConstraints::FreezeAll;
+}
+
 Vector3 RigidBody::Masked(const Vector3& velocity, bool angular) const {
     using R = RigidbodyConstraints;
     if (angular) {
@@ -352,7 +367,7 @@ void RigidBody::BeforeStep(float fixedDelta) {
         body.setWorldTransform(placed);
         // A kinematic body sweeps to its new place (Bullet derives its velocity from the
         // move); a dynamic one is teleported.
-        if (!kinematic_) body.setInterpolationWorldTransform(placed);
+        if (!Immovable()) body.setInterpolationWorldTransform(placed);
     }
     for (size_t i = 0; i < link_.colliders.size(); ++i) {
         Collider& collider = *link_.colliders[i];
@@ -365,7 +380,7 @@ void RigidBody::BeforeStep(float fixedDelta) {
     if (link_.hasMoveTarget) {
         link_.hasMoveTarget = false;
         link_.moving = true;
-        if (kinematic_) {
+        if (Immovable()) {
             btTransform target = body.getWorldTransform();
             target.setOrigin(ToBullet(link_.moveTarget));
             body.setWorldTransform(target);
@@ -376,7 +391,7 @@ void RigidBody::BeforeStep(float fixedDelta) {
             body.setGravity(btVector3(0, 0, 0));
         }
     }
-    if (kinematic_) return;
+    if (Immovable()) return;
     if (!link_.moving)
         body.setLinearVelocity(ToBullet(Masked(FromBullet(body.getLinearVelocity()), false)));
     body.setAngularVelocity(ToBullet(Clamped(Masked(FromBullet(body.getAngularVelocity()), true))));
@@ -385,7 +400,7 @@ void RigidBody::BeforeStep(float fixedDelta) {
 
 void RigidBody::AfterStep() {
     btRigidBody& body = *link_.body;
-    if (kinematic_) {
+    if (Immovable()) {
         link_.stepVelocity = FromBullet(body.getLinearVelocity());
         if (!link_.moving) return;
         link_.moving = false;

@@ -42,7 +42,12 @@ constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints flags) {
 // (down to the next body). A dynamic body writes its world pose into its object's transform
 // after each step; a change made to that transform by anything else teleports it before the
 // next step. A kinematic body follows its transform (or MovePosition) and pushes dynamic
-// bodies without being pushed. Bodies never fall asleep.
+// bodies without being pushed. A kinematic body, and one frozen on every axis, meets only
+// bodies that physics can move (like a static collider), so that a tower of such pieces
+// never tests its pieces against each other. Bodies never fall asleep.
+//
+// Velocities along frozen axes are dropped. A kinematic or fully frozen body ignores set
+// velocities and forces; its velocity reads as the motion of its last step.
 //
 // Values may be set while the body is out of the world (for example right after
 // Instantiate under an inactive parent); they apply when it enters.
@@ -120,6 +125,8 @@ class RigidBody : public Component {
     std::vector<Collider*> Leave();
     // Re-adds the body so that Bullet picks up a new kind, shape or filter.
     void Readd();
+    // Re-adds the body when it changed between movable and immovable.
+    void Rekind(bool wasImmovable);
     void Configure();
     void ApplyGravity();
     void UpdateMassProperties();
@@ -132,6 +139,8 @@ class RigidBody : public Component {
     void Teleport(const Vector3& position, const Quaternion& rotation);
     void BeforeStep(float fixedDelta);
     void AfterStep();
+    // Physics cannot move it: kinematic, or frozen on every axis. Bullet treats both alike.
+    bool Immovable() const;
     Vector3 Masked(const Vector3& velocity, bool angular) const;
     Vector3 Clamped(const Vector3& angularVelocity) const;
 

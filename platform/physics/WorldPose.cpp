@@ -12,7 +12,13 @@ WorldPose WorldPose::FromMatrix(const glm::mat4& matrix) {
     for (int i = 0; i < 3; ++i) {
         float length = glm::length(axes[i]);
         pose.scale[i] = length;
-        if (length > 0) axes[i] /= length;
+        if (length > 0) {
+            axes[i] /= length;
+        } else {
+            // A zero scale has no direction; any finite one keeps Bullet sane.
+            axes[i] = Vector3(0);
+            axes[i][i] = 1;
+        }
     }
     pose.rotation = glm::normalize(glm::quat_cast(glm::mat3(axes[0], axes[1], axes[2])));
     return pose;

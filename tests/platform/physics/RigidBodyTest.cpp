@@ -161,6 +161,21 @@ TEST_F(RigidBodyTest, AKinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
     EXPECT_LT(paddle->transform().position().y, -0.1f) << "dynamic again, it falls";
 }
 
+TEST_F(RigidBodyTest, FrozenBodiesMeetOnlyBodiesThatCanMove) {
+    GameObject* a = Make(Shape::Box, {0, 0, 0});
+    GameObject* b = Make(Shape::Box, {0.9f, 0, 0});
+    for (GameObject* piece : {a, b}) {
+        AddBody(piece, true)->SetConstraints(RigidbodyConstraints::FreezeAll);
+    }
+    Step(3);
+    EXPECT_EQ(LogOf(a).calls(), 0) << "two pieces side by side do not test each other";
+    EXPECT_EQ(b->transform().position(), Vector3(0.9f, 0, 0));
+
+    b->GetComponent<RigidBody>()->SetConstraints(RigidbodyConstraints::None);
+    Step();
+    EXPECT_EQ(LogOf(a).collisionEnters, 1) << "let go, it meets its neighbour";
+}
+
 TEST_F(RigidBodyTest, ValuesSetOutOfTheWorldApplyWhenTheBodyEnters) {
     GameObject* holder = scene.CreateObject("holder");
     holder->SetActive(false);
