@@ -1,10 +1,17 @@
+# Our warnings. GCC 12 reports -Wrestrict inside libstdc++'s string code at -O2 where there
+# is no overlap (GCC bug 105329), so that one warning stays a warning.
+set(RINGFALL_WARNINGS -Wall -Wextra -Werror)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND RINGFALL_WARNINGS -Wno-error=restrict)
+endif()
+
 # ringfall_library(NAME SOURCES... [DEPS targets...]): one library per source folder,
 # built with our warnings; the folder's parent is the include root ("platform/core/Log.hpp").
 function(ringfall_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_compile_options(${name} PRIVATE -Wall -Wextra -Werror)
+    target_compile_options(${name} PRIVATE ${RINGFALL_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
@@ -12,7 +19,7 @@ endfunction()
 function(ringfall_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_compile_options(${name} PRIVATE -Wall -Wextra -Werror)
+    target_compile_options(${name} PRIVATE ${RINGFALL_WARNINGS})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     include(GoogleTest)
@@ -23,6 +30,6 @@ endfunction()
 function(ringfall_program name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_compile_options(${name} PRIVATE -Wall -Wextra -Werror)
+    target_compile_options(${name} PRIVATE ${RINGFALL_WARNINGS})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()

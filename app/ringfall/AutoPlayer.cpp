@@ -44,26 +44,25 @@ Figure* AutoPlayer::NextStandingRing() const {
 bool AutoPlayer::SafeToDrop(const Figure& ring) const {
     const GameObject& ringObject = ring.gameObject();
     const Vector3 ball = scene_.ballMover->transform().position() + Vector3(0, 0, -orbit_);
-    const float ringTop = ringObject.transform().position().y - 0.15f;
+    const float ringTop = ringObject.transform().position().y - 0.16f;
     const float fall = std::max(0.0f, ball.y - ballRadius_ - ringTop);
     const float arrival = fall / scene_.ballMover->m_velocity;
     const float spinDegrees = scene_.spinSpeed * kDegrees;
-    const size_t count = ringObject.childCount();
     const float sweep = 360.0f / static_cast<float>(ring.m_numParts);
-    // Sample the ball's way through the ring, with a margin for its width.
+    // The ball touches every piece within its width (and a little more) of its centre.
+    const float halfWidth = std::asin(std::min(1.0f, ballRadius_ / orbit_)) * kDegrees + 3.0f;
+    // Sample the ball's way through the ring, from a moment ago to after it should be through.
     for (float dt = -0.02f; dt <= arrival + 0.12f; dt += 0.02f) {
-        bool brick = true;
-        bool found = false;
-        for (size_t i = 0; i < count; ++i) {
+        for (size_t i = 0; i < ringObject.childCount(); ++i) {
             const GameObject* piece = ringObject.GetChild(i);
-            float angle = LocalAngle(*piece, ball) - spinDegrees * std::max(0.0f, dt);
-            angle = std::fmod(angle + 720.0f, 360.0f);
-            if (angle > sweep) continue;
-            found = true;
             auto* part = piece->GetComponent<FigurePart>();
-            brick = part && !part->IsWall();
+            if (part && !part->IsWall()) continue;
+            float centre = LocalAngle(*piece, ball) - spinDegrees * std::max(0.0f, dt);
+            for (float offset : {-halfWidth, 0.0f, halfWidth}) {
+                float angle = std::fmod(centre + offset + 720.0f, 360.0f);
+                if (angle <= sweep) return false;
+            }
         }
-        if (found && !brick) return false;
     }
     return true;
 }

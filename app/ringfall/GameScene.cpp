@@ -36,10 +36,11 @@ using platform::Vector3;
 
 namespace {
 
-// A piece's slab, relative to its ring: the top sits 0.15 below the ring's height, so a ball
-// resting one step below the ring above it floats just over it.
-constexpr float kPieceTop = -0.15f;
-constexpr float kPieceBottom = -0.25f;
+// A piece's slab, relative to its ring: the top sits 0.16 below the ring's height, so a ball
+// resting one step below the ring above it floats just over it, with room for the ball's
+// squash and the rings' scale wave.
+constexpr float kPieceTop = -0.16f;
+constexpr float kPieceBottom = -0.26f;
 constexpr int kBallFragments = 8;
 
 const char* const kSoundNames[] = {"brick",     "ball_brick", "jump",      "fire_start",
@@ -65,7 +66,7 @@ GameObject* MakeShape(platform::Scene& scene, GameObject* templates,
     piece->AddComponent<FigurePart>();
     AddMesh(piece, mesh, Color::White());
     auto* collider = piece->AddComponent<platform::MeshCollider>(
-        platform::CollisionMesh::Make(mesh->vertices, mesh->indices), true);
+        platform::CollisionMesh::Make(mesh->vertices, mesh->indices), false);
     collider->SetTrigger(true);
     auto* body = piece->AddComponent<platform::RigidBody>();
     body->SetConstraints(platform::RigidbodyConstraints::FreezeAll);

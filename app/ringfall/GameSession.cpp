@@ -55,6 +55,10 @@ GameSession::GameSession(const Options& options, const LevelData& data,
         });
     game_ = GameScene::Assemble(scene_, data, assets);
     if (options.autoplay) bot_.emplace(game_, data.ball.radius, data.ball.orbit);
+    // A frame of no length runs the start steps, so that the first level is built and
+    // showing before frame 1 takes any input.
+    scene_.Frame(0);
+    TraceWindows();
 }
 
 GameSession::~GameSession() {

@@ -19,7 +19,7 @@ struct LevelData {
         float columnRadius = 0.3f;
     };
     struct BallTuning {
-        float radius = 0.11f;
+        float radius = 0.1f;
         float orbit = 0.75f;  // distance of the ball's path from the tower's axis
         float stepSize = 0.3f;
         float velocity = 6.0f;

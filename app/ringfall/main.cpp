@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, RequestStop);
 
     const std::filesystem::path assets =
-        options->assetsDir.empty() ? std::filesystem::path(RINGFALL_ASSETS_DIR) : options->assetsDir;
+        options->assetsDir.empty() ? std::filesystem::path(RINGFALL_ASSETS_DIR)
+                                   : std::filesystem::path(options->assetsDir);
     try {
         LevelData data = LevelData::Load(assets / "levels.json");
         platform::Screen::SetSize(options->screenWidth, options->screenHeight);
