@@ -8,8 +8,9 @@
 namespace DBXSync::JsonDetail {
 namespace {
 
-// A buffer grown past this size by one large document is not kept for the next read.
+// Scratch grown past these sizes by one large document is not kept for the next read.
 constexpr std::size_t KEPT_BUFFER_SIZE = 4 * 1024 * 1024;
+constexpr std::size_t KEPT_TOKEN_LIST_SIZE = 64 * 1024;
 
 // The reader's per-thread state, created on this thread's first read.
 struct Scratch {
@@ -90,7 +91,7 @@ TokenList::TokenList() {
 }
 
 TokenList::~TokenList() {
-    if (!_owned) return;
+    if (!_owned || _tokens.capacity() > KEPT_TOKEN_LIST_SIZE) return;
     _tokens.clear();
     ThisThread().splitArrayPool.push_back(std::move(_tokens));
 }

@@ -1,16 +1,11 @@
 #include "sync/util/DropboxSyncUtils.hpp"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "platform/core/Log.hpp"
-#include "platform/net/BlockingGet.hpp"
-#include "platform/render/ImageDecoder.hpp"
 #include "sync/util/DropboxContentHasher.hpp"
 #include "sync/util/TextDecoding.hpp"
 #include "sync/util/Unicode.hpp"
@@ -22,16 +17,6 @@ constexpr std::size_t MIN_ACCESS_TOKEN_LENGTH = 20;
 // Reads of this size keep the hash near the speed of SHA-256 itself while holding no more
 // than this buffer of the file in memory.
 constexpr std::size_t HASH_READ_SIZE = 64 * 1024;
-
-struct ProbeSetting {
-    std::mutex mutex;
-    std::string url{DropboxSyncUtils::DEFAULT_ONLINE_PROBE_URL};
-};
-
-ProbeSetting& Probe() {
-    static ProbeSetting setting;
-    return setting;
-}
 
 std::vector<std::string_view> PathPieces(std::string_view path) {
     std::vector<std::string_view> pieces;
@@ -66,8 +51,7 @@ std::string DropboxSyncUtils::NormalizePath(std::string_view strPath) {
         joined.push_back('/');
         joined.append(piece);
     }
-    if (joined.empty()) joined = "/";
-    return ToLowerCase(joined);
+    return joined.empty() ? std::string(1, '/') : ToLowerCase(joined);
 }
 
 std::vector<std::string> DropboxSyncUtils::GetPathFolders(std::string_view dropboxPath) {
@@ -108,46 +92,11 @@ bool DropboxSyncUtils::IsPathImmediateChildOfFolder(std::string_view folderPath,
     return candidatePath.find('/', prefix.size()) == std::string_view::npos;
 }
 
-platform::Texture2D DropboxSyncUtils::LoadImageToTexture2D(std::span<const std::uint8_t> data) {
-    platform::Texture2D texture(2, 2);
-    platform::LoadImageInto(texture, data);
-    return texture;
-}
-
 std::string DropboxSyncUtils::GetAutoDetectedEncodingStringFromBytes(
     std::span<const std::uint8_t> bytes) {
     std::size_t markLength = 0;
     const TextEncoding encoding = DetectEncoding(bytes, markLength);
     return DecodeText(bytes.subspan(markLength), encoding);
-}
-
-bool DropboxSyncUtils::IsOnline() {
-    return platform::BlockingGetOpens(OnlineProbeUrl(),
-                                      std::chrono::milliseconds(ONLINE_PROBE_TIMEOUT_MS));
-}
-
-void DropboxSyncUtils::IsOnlineAsync(std::function<void(bool)> onResult) {
-    std::thread([onResult = std::move(onResult)] {
-        const bool online = IsOnline();
-        try {
-            onResult(online);
-        } catch (const std::exception& e) {
-            platform::Log::Exception(std::string("[DropboxSync] online probe handler: ") +
-                                     e.what());
-        }
-    }).detach();
-}
-
-std::string DropboxSyncUtils::OnlineProbeUrl() {
-    ProbeSetting& setting = Probe();
-    std::lock_guard lock(setting.mutex);
-    return setting.url;
-}
-
-void DropboxSyncUtils::SetOnlineProbeUrl(std::string url) {
-    ProbeSetting& setting = Probe();
-    std::lock_guard lock(setting.mutex);
-    setting.url = std::move(url);
 }
 
 std::string DropboxSyncUtils::GetDropboxContentHashForFile(const std::filesystem::path& filePath) {

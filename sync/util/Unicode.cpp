@@ -1,8 +1,7 @@
 #include "sync/util/Unicode.hpp"
 
 #include <locale.h>
-#include <clocale>
-#include <cwctype>
+#include <wctype.h>
 
 namespace DBXSync::Utils {
 namespace {

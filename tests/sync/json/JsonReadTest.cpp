@@ -147,13 +147,15 @@ TEST(JsonUntypedRead, NestingDeeperThanTheLimitFailsInsteadOfOverflowingTheStack
 }
 
 TEST(JsonUntypedRead, LargeObjectsFindEveryKey) {
+    const auto key = [](int i) { return std::string(1, 'k').append(std::to_string(i)); };
     std::string json = "{";
-    for (int i = 0; i < 100; ++i)
-        json += (i ? "," : "") + ("\"k" + std::to_string(i) + "\":" + std::to_string(i));
+    for (int i = 0; i < 100; ++i) {
+        json.append(i ? ",\"" : "\"").append(key(i)).append("\":").append(std::to_string(i));
+    }
     json += "}";
     const JsonObject object = Read(json).Get<JsonObject>();
     ASSERT_EQ(object.size(), 100u);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(*object.Find("k" + std::to_string(i)), JsonValue(i));
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(*object.Find(key(i)), JsonValue(i));
     EXPECT_EQ(object.Find("k100"), nullptr);
     EXPECT_THROW(Read(json.substr(0, json.size() - 1) + ",\"k42\":0}"), JsonReadError);
 }

@@ -42,10 +42,19 @@ TEST(JsonThreads, ReadsOnManyThreadsAtOnceStayApart) {
         threads.emplace_back([t, &mismatches, &go] {
             while (!go) std::this_thread::yield();
             for (int round = 0; round < ROUNDS; ++round) {
-                const std::string name = "t" + std::to_string(t) + "r" + std::to_string(round);
-                const std::string json = R"({ "NAME" : ")" + name + R"(", "Size": )" +
-                                         std::to_string(round * 1000000000LL) + R"(, "parts": [ )" +
-                                         std::to_string(t) + ", " + std::to_string(round) + " ] }";
+                const std::string name = std::string(1, 't')
+                                             .append(std::to_string(t))
+                                             .append("r")
+                                             .append(std::to_string(round));
+                const std::string json = std::string(R"({ "NAME" : ")")
+                                             .append(name)
+                                             .append(R"(", "Size": )")
+                                             .append(std::to_string(round * 1000000000LL))
+                                             .append(R"(, "parts": [ )")
+                                             .append(std::to_string(t))
+                                             .append(", ")
+                                             .append(std::to_string(round))
+                                             .append(" ] }");
                 const auto entry = JSON::FromJson<Entry>(json);
                 if (!entry || entry->name != name || entry->size != round * 1000000000LL ||
                     entry->parts != std::vector<int>{t, round}) {
@@ -56,7 +65,8 @@ TEST(JsonThreads, ReadsOnManyThreadsAtOnceStayApart) {
                     ++mismatches;
                 } catch (const DBXSync::JsonReadError&) {
                 }
-                const JsonValue value = JSON::FromJson<JsonValue>("[" + json + "]");
+                const JsonValue value =
+                    JSON::FromJson<JsonValue>(std::string(1, '[').append(json).append("]"));
                 const auto* array = value.TryGet<JsonArray>();
                 if (array == nullptr || array->size() != 1 ||
                     *(*array)[0].Get<JsonObject>().Find("NAME") != JsonValue(name)) {

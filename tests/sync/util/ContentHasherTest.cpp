@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -60,10 +61,9 @@ std::string HashInOneGo(const std::vector<std::uint8_t>& data) {
 class TempFile {
   public:
     explicit TempFile(const std::vector<std::uint8_t>& data)
-        : _path(std::filesystem::temp_directory_path() /
-                ("ringfall-hash-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 std::to_string(data.size()))) {
+        : _path(
+              std::filesystem::temp_directory_path() /
+              ("ringfall-hash-" + std::to_string(::getpid()) + "-" + std::to_string(data.size()))) {
         std::ofstream(_path, std::ios::binary)
             .write(reinterpret_cast<const char*>(data.data()),
                    static_cast<std::streamsize>(data.size()));

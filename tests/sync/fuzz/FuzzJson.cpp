@@ -1,0 +1,151 @@
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FuzzTargets.hpp"
+#include "sync/json/Json.hpp"
+#include "sync/json/JsonMembers.hpp"
+#include "sync/model/DBXFile.hpp"
+
+namespace {
+
+using DBXSync::JSON;
+using DBXSync::JsonArray;
+using DBXSync::JsonField;
+using DBXSync::JsonMemberTable;
+using DBXSync::JsonObject;
+using DBXSync::JsonValue;
+
+[[noreturn]] void Broken(const char* what, std::string_view a, std::string_view b) {
+    std::fprintf(stderr, "invariant broken: %s\n  first:  %.*s\n  second: %.*s\n", what,
+                 static_cast<int>(a.size()), a.data(), static_cast<int>(b.size()), b.data());
+    std::abort();
+}
+
+struct Nested {
+    std::int32_t count = 0;
+    std::vector<std::string> labels;
+
+    static const JsonMemberTable<Nested>& JsonMembers() {
+        static const JsonMemberTable<Nested> members = {
+            JsonField<Nested, &Nested::count>("count"),
+            JsonField<Nested, &Nested::labels>("labels"),
+        };
+        return members;
+    }
+};
+
+// Members whose written form reads back to the same value, so write, read, write is stable.
+class Exact {
+  public:
+    std::string text;
+    std::vector<std::int64_t> numbers;
+    std::optional<Nested> nested;
+    std::uint8_t small = 0;
+    std::int16_t medium = 0;
+    bool flag = false;
+    double ratio = 0;
+
+    std::int32_t Level() const { return _level; }
+    void SetLevel(std::int32_t level) { _level = level; }
+
+    static const JsonMemberTable<Exact>& JsonMembers() {
+        static const JsonMemberTable<Exact> members = {
+            JsonField<Exact, &Exact::text>("text"),
+            JsonField<Exact, &Exact::numbers>("numbers"),
+            JsonField<Exact, &Exact::nested>("nested"),
+            JsonField<Exact, &Exact::small>("small"),
+            JsonField<Exact, &Exact::medium>("medium"),
+            JsonField<Exact, &Exact::flag>("flag"),
+            JsonField<Exact, &Exact::ratio>("ratio"),
+            DBXSync::JsonProperty<Exact, &Exact::Level, &Exact::SetLevel>("Level"),
+        };
+        return members;
+    }
+
+  private:
+    std::int32_t _level = 0;
+};
+
+// Keys are written back verbatim, so only keys without quotes and backslashes are sure to
+// read back as themselves.
+bool KeysAreVerbatimSafe(const JsonValue& value) {
+    if (const auto* array = value.TryGet<JsonArray>()) {
+        for (const JsonValue& element : *array) {
+            if (!KeysAreVerbatimSafe(element)) return false;
+        }
+    } else if (const auto* object = value.TryGet<JsonObject>()) {
+        for (const auto& [key, member] : *object) {
+            if (key.find_first_of("\"\\") != std::string::npos || !KeysAreVerbatimSafe(member)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Written text always reads back; after one more round the text no longer changes (numbers
+// settle: "1E+15" reads back as an integer, which then stays).
+void CheckUntypedRoundTrip(const JsonValue& first) {
+    if (!KeysAreVerbatimSafe(first)) return;
+    const std::string once = JSON::ToJson(first);
+    const std::string twice = JSON::ToJson(JSON::FromJson<JsonValue>(once));
+    const std::string thrice = JSON::ToJson(JSON::FromJson<JsonValue>(twice));
+    if (twice != thrice) Broken("untyped write-read is not stable", twice, thrice);
+}
+
+template <class Record>
+void CheckRecordRoundTrip(std::string_view text) {
+    const auto record = JSON::FromJson<Record>(text);
+    if (!record) return;
+    const std::string once = JSON::ToJson(*record);
+    const auto back = JSON::FromJson<Record>(once);
+    if (!back) Broken("written record does not read back", once, "");
+    const std::string twice = JSON::ToJson(*back);
+    if (once != twice) Broken("record write-read changes it", once, twice);
+}
+
+void ReadAssorted(std::string_view text) {
+    JSON::FromJson<std::map<std::string, std::optional<double>>>(text);
+    JSON::FromJson<std::vector<std::vector<bool>>>(text);
+    JSON::FromJson<std::vector<float>>(text);
+    JSON::FromJson<std::string>(text);
+    JSON::FromJson<int>(text);
+}
+
+}  // namespace
+
+void FuzzJson(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    try {
+        switch (data[0] % 6) {
+            case 0:
+                CheckUntypedRoundTrip(JSON::FromJson<JsonValue>(text));
+                break;
+            case 1:
+                if (auto object = JSON::FromJson<JsonObject>(text))
+                    CheckUntypedRoundTrip(std::move(*object));
+                break;
+            case 2:
+                if (auto array = JSON::FromJson<JsonArray>(text))
+                    CheckUntypedRoundTrip(std::move(*array));
+                break;
+            case 3:
+                CheckRecordRoundTrip<DBXSync::Model::DBXFile>(text);
+                break;
+            case 4:
+                CheckRecordRoundTrip<Exact>(text);
+                break;
+            default:
+                ReadAssorted(text);
+                break;
+        }
+    } catch (const DBXSync::JsonReadError&) {
+        // A read the rules make fail.
+    }
+}
