@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string_view>
 #include <utility>
@@ -124,15 +126,22 @@ bool HttpTransfer::Prepare(CURLSH* share) {
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader);
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::OnProgress);
-    curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
+    // Following progress costs curl measurable time on large transfers: only when asked for.
+    if (request_.onProgress) {
+        curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::OnProgress);
+        curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
+    }
     if (request_.method == HttpMethod::Post) {
-        // The body goes out from its own memory with its length announced: no copy, no chunks.
+        // The body is read from its own memory into curl's send buffer, with its length
+        // announced up front: no copy of our own, no chunks.
         curl_easy_setopt(easy_, CURLOPT_POST, 1L);
         curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(request_.body.Size()));
-        curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, request_.body.Data());
+        curl_easy_setopt(easy_, CURLOPT_READFUNCTION, &HttpTransfer::OnSend);
+        curl_easy_setopt(easy_, CURLOPT_READDATA, this);
+        curl_easy_setopt(easy_, CURLOPT_SEEKFUNCTION, &HttpTransfer::OnRewind);
+        curl_easy_setopt(easy_, CURLOPT_SEEKDATA, this);
         progress_.uploadTotal = static_cast<std::int64_t>(request_.body.Size());
     } else {
         curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
@@ -169,6 +178,28 @@ size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
     body.insert(body.end(), data, data + size * count);
     transfer.lastActivity_ = Clock::now();
     return size * count;
+}
+
+size_t HttpTransfer::OnSend(char* buffer, size_t size, size_t count, void* self) {
+    auto& transfer = *static_cast<HttpTransfer*>(self);
+    const auto& body = transfer.request_.body;
+    const size_t length = std::min(size * count, body.Size() - transfer.sent_);
+    std::memcpy(buffer, body.Data() + transfer.sent_, length);
+    transfer.sent_ += length;
+    transfer.lastActivity_ = Clock::now();
+    return length;
+}
+
+int HttpTransfer::OnRewind(void* self, curl_off_t offset, int origin) {
+    // curl rewinds to send the body again, for example on a new connection when a reused
+    // one turned out to be closed.
+    auto& transfer = *static_cast<HttpTransfer*>(self);
+    if (origin != SEEK_SET || offset < 0 ||
+        static_cast<size_t>(offset) > transfer.request_.body.Size()) {
+        return CURL_SEEKFUNC_FAIL;
+    }
+    transfer.sent_ = static_cast<size_t>(offset);
+    return CURL_SEEKFUNC_OK;
 }
 
 size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* self) {

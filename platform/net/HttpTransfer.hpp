@@ -38,6 +38,8 @@ class HttpTransfer {
   private:
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
+    static size_t OnSend(char* buffer, size_t size, size_t count, void* self);
+    static int OnRewind(void* self, curl_off_t offset, int origin);
     static int OnProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded,
                           curl_off_t uploadTotal, curl_off_t uploaded);
     bool SetHeaders();
@@ -51,6 +53,7 @@ class HttpTransfer {
     std::atomic<bool> cancelRequested_{false};
     bool completed_ = false;
     Clock::time_point lastActivity_ = Clock::now();
+    size_t sent_ = 0;
     HttpProgress progress_;
     HttpResponse response_;
 };

@@ -1,6 +1,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <httplib.h>
@@ -22,6 +23,9 @@ namespace {
 // answers and control calls.
 constexpr std::size_t kWorkerThreads = 64;
 constexpr std::size_t kMaxUploadBytes = 150u * 1024 * 1024;
+// cpp-httplib listens with a backlog of 5: a client opening its 20 connections at once would
+// see SYNs dropped and retried a second later.
+constexpr int kListenBacklog = 256;
 // The CA file written for a --tls run, removed again when the server stops.
 std::string caFilePath;
 
@@ -75,13 +79,21 @@ int Run(const store::Options& options, const sigset_t& stopSignals) {
     server->set_tcp_nodelay(true);
     server->set_keep_alive_max_count(1000000);
     server->set_payload_max_length(kMaxUploadBytes);
+    int listening = -1;
+    server->set_socket_options([&listening](int fd) {
+        const int on = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        listening = fd;
+    });
     store::Api api(store, faults, stats, stop, token);
     api.Install(*server);
 
     const int port = options.port == 0 ? server->bind_to_any_port("127.0.0.1")
                      : server->bind_to_port("127.0.0.1", options.port) ? options.port
                                                                        : -1;
-    if (port < 0) throw std::runtime_error("cannot listen on 127.0.0.1");
+    if (port < 0 || listen(listening, kListenBacklog) != 0) {
+        throw std::runtime_error("cannot listen on 127.0.0.1");
+    }
     const bool https = options.tls || !options.certFile.empty();
     std::cout << "listening on " << (https ? "https" : "http") << "://127.0.0.1:" << port
               << std::endl;

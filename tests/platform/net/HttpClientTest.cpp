@@ -277,6 +277,17 @@ TEST_F(HttpClientTest, BrokenAnswersAreConnectionLost) {
     EXPECT_LT(truncated.body.size(), 100000u);
 }
 
+TEST_F(HttpClientTest, ABodyIsSentAgainWholeWhenItsReusedConnectionDiesUnanswered) {
+    WriteFile(store_->Root() / "resent.txt", "again");
+    // The fault travels on the connection that the call below reuses.
+    store_->AddFault(client_, "drop:/2/files/get_metadata:1");
+    const long before = store_->Served(client_, kMetadata);
+    const auto response = Perform(client_, store_->Rpc(kMetadata, R"({"path": "/resent.txt"})"));
+    ASSERT_TRUE(response.Succeeded()) << response.errorMessage << response.Text();
+    EXPECT_EQ(nlohmann::json::parse(response.Text())["name"], "resent.txt");
+    EXPECT_EQ(store_->Served(client_, kMetadata), before + 2);
+}
+
 TEST_F(HttpClientTest, AServerOutsideTheTrustedCaIsRefused) {
     testsupport::Store stranger;
     auto trustingTheOtherCa = stranger.Rpc(kMetadata, R"({"path": "/x"})");
