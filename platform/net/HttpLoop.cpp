@@ -92,8 +92,10 @@ void HttpLoop::EndCancelledAndIdle() {
     const auto now = HttpTransfer::Clock::now();
     std::vector<std::shared_ptr<HttpTransfer>> ended;
     for (const auto& [easy, transfer] : active_) {
-        if (transfer->CancelRequested() || transfer->IdleDeadline() <= now)
+        const auto deadline = transfer->IdleDeadline();
+        if (transfer->CancelRequested() || (deadline && *deadline <= now)) {
             ended.push_back(transfer);
+        }
     }
     for (const auto& transfer : ended) {
         Remove(transfer->Easy());
@@ -126,8 +128,9 @@ int HttpLoop::NextWaitMs() const {
     int wait = curlWait < 0 ? kMaxWaitMs : static_cast<int>(std::min<long>(curlWait, kMaxWaitMs));
     const auto now = HttpTransfer::Clock::now();
     for (const auto& [easy, transfer] : active_) {
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(transfer->IdleDeadline() - now);
+        const auto deadline = transfer->IdleDeadline();
+        if (!deadline) continue;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now);
         wait = std::min(wait, static_cast<int>(std::max<long long>(left.count(), 0)));
     }
     return wait;

@@ -124,6 +124,8 @@ bool HttpTransfer::Prepare(CURLSH* share) {
     curl_easy_setopt(easy_, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferBytes);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnBody);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, &HttpTransfer::OnConnected);
+    curl_easy_setopt(easy_, CURLOPT_PREREQDATA, this);
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader);
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
     // Following progress costs curl measurable time on large transfers: only when asked for.
@@ -146,8 +148,20 @@ bool HttpTransfer::Prepare(CURLSH* share) {
     } else {
         curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
     }
-    lastActivity_ = Clock::now();
     return true;
+}
+
+std::optional<HttpTransfer::Clock::time_point> HttpTransfer::IdleDeadline() const {
+    if (!connected_) return std::nullopt;
+    return lastActivity_ + request_.timeout;
+}
+
+int HttpTransfer::OnConnected(void* self, char*, char*, int, int) {
+    // A request queued behind the connection limit starts its clock only now.
+    auto& transfer = *static_cast<HttpTransfer*>(self);
+    transfer.connected_ = true;
+    transfer.lastActivity_ = Clock::now();
+    return CURL_PREREQFUNC_OK;
 }
 
 bool HttpTransfer::SetHeaders() {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "platform/net/HttpRequest.hpp"
@@ -28,8 +29,9 @@ class HttpTransfer {
 
     void RequestCancel() { cancelRequested_ = true; }
     bool CancelRequested() const { return cancelRequested_; }
-    // When the time-out ends this transfer unless something moves before then.
-    Clock::time_point IdleDeadline() const { return lastActivity_ + request_.timeout; }
+    // When the time-out ends this transfer unless something moves before then; nothing while
+    // the request waits for a connection (curl's own connect time-out covers connecting).
+    std::optional<Clock::time_point> IdleDeadline() const;
 
     // Ends the transfer with curl's outcome, or with an error of our own.
     void Finish(CURLcode code);
@@ -40,6 +42,8 @@ class HttpTransfer {
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
     static size_t OnSend(char* buffer, size_t size, size_t count, void* self);
     static int OnRewind(void* self, curl_off_t offset, int origin);
+    static int OnConnected(void* self, char* remoteIp, char* localIp, int remotePort,
+                           int localPort);
     static int OnProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded,
                           curl_off_t uploadTotal, curl_off_t uploaded);
     bool SetHeaders();
@@ -52,7 +56,8 @@ class HttpTransfer {
     char errorText_[CURL_ERROR_SIZE] = {};
     std::atomic<bool> cancelRequested_{false};
     bool completed_ = false;
-    Clock::time_point lastActivity_ = Clock::now();
+    bool connected_ = false;
+    Clock::time_point lastActivity_;
     size_t sent_ = 0;
     HttpProgress progress_;
     HttpResponse response_;

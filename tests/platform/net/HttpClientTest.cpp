@@ -201,6 +201,24 @@ TEST_F(HttpClientTest, AnAnswerDelayedPastTheTimeOutIsATimeout) {
     EXPECT_EQ(response.status, 0);
 }
 
+TEST_F(HttpClientTest, WaitingForAFreeConnectionDoesNotCountAgainstTheTimeOut) {
+    store_->AddFault(client_, "delay=800:/2/files/get_metadata:1");
+    const long before = store_->Served(client_, kMetadata);
+    HttpClient oneConnection({1});
+    auto slow = store_->Rpc(kMetadata, R"({"path": "/x"})");
+    slow.timeout = 5s;
+    std::promise<HttpResponse> slowDone;
+    oneConnection.Start(std::move(slow),
+                        [&](HttpResponse response) { slowDone.set_value(std::move(response)); });
+    AwaitServed(kMetadata, before);
+    auto queued = store_->Rpc(kMetadata, R"({"path": "/x"})");
+    queued.timeout = 300ms;
+    const auto response = Perform(oneConnection, std::move(queued));
+    EXPECT_EQ(response.error, HttpError::None) << response.errorMessage;
+    EXPECT_EQ(response.status, 409);
+    EXPECT_EQ(slowDone.get_future().get().status, 409);
+}
+
 TEST_F(HttpClientTest, CancelEndsARequestInFlightExactlyOnce) {
     store_->AddFault(client_, "delay:/2/files/get_metadata:1");
     const long before = store_->Served(client_, kMetadata);
