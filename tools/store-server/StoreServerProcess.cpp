@@ -32,12 +32,14 @@ StoreServerProcess::StoreServerProcess(std::vector<std::string> arguments) {
 
     int output[2];
     if (pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("cannot start ringfall-store");
     if (pid_ == 0) {
         // Only async-signal-safe calls between fork and exec.
         dup2(output[1], STDOUT_FILENO);
         prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(1);  // the parent ended before the death signal was set
         execv(binary.c_str(), argv.data());
         _exit(127);
     }
