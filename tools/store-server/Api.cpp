@@ -188,9 +188,9 @@ void Api::CheckAuthorization(const httplib::Request& request) const {
     if (given.empty() || (token_ && !SameSecret(given, *token_))) throw Unauthorized();
 }
 
-void Api::AddRpc(httplib::Server& server, const std::string& endpoint, std::vector<ArgSpec> specs,
+void Api::AddRpc(httplib::Server& server, const std::string& endpoint, std::vector<ArgField> fields,
                  Rpc rpc) {
-    server.Post(endpoint, [this, specs = std::move(specs), rpc = std::move(rpc)](
+    server.Post(endpoint, [this, fields = std::move(fields), rpc = std::move(rpc)](
                               const httplib::Request& request, httplib::Response& response) {
         Serve(request, response, [&](const std::optional<Fault>&) {
             CheckHeaderSafe(request);
@@ -199,7 +199,7 @@ void Api::AddRpc(httplib::Server& server, const std::string& endpoint, std::vect
                              {"application/json", "application/json; charset=utf-8",
                               "text/plain; charset=dropbox-cors-hack"},
                              false);
-            AnswerJson(response, 200, rpc(ParseArguments(request.body, "request body", specs)));
+            AnswerJson(response, 200, rpc(ParseArguments(request.body, "request body", fields)));
         });
     });
 }
@@ -270,14 +270,14 @@ void Api::Download(const httplib::Request& request, httplib::Response& response,
 }
 
 void Api::Install(httplib::Server& server) {
-    const std::vector<ArgSpec> metadataFlags = {
+    const std::vector<ArgField> metadataFlags = {
         {"include_media_info", ArgType::Bool},
         {"include_deleted", ArgType::Bool},
         {"include_has_explicit_shared_members", ArgType::Bool},
     };
-    auto withFlags = [&metadataFlags](std::vector<ArgSpec> specs) {
-        specs.insert(specs.end(), metadataFlags.begin(), metadataFlags.end());
-        return specs;
+    auto withFlags = [&metadataFlags](std::vector<ArgField> fields) {
+        fields.insert(fields.end(), metadataFlags.begin(), metadataFlags.end());
+        return fields;
     };
     AddRpc(server, "/2/files/get_metadata", withFlags({{"path", ArgType::String, true}}),
            [this](const Json& arguments) {

@@ -31,7 +31,7 @@ class Api {
     // Counts the request, applies a fault, runs the handler and turns its errors into answers.
     void Serve(const httplib::Request& request, httplib::Response& response,
                const Handler& handler);
-    void AddRpc(httplib::Server& server, const std::string& endpoint, std::vector<ArgSpec> specs,
+    void AddRpc(httplib::Server& server, const std::string& endpoint, std::vector<ArgField> fields,
                 Rpc rpc);
     void CheckAuthorization(const httplib::Request& request) const;
     void Upload(const httplib::Request& request, httplib::Response& response,

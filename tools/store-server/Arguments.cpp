@@ -49,22 +49,22 @@ std::string Lowered(std::string_view text) {
 }  // namespace
 
 Json ParseArguments(std::string_view text, std::string_view source,
-                    const std::vector<ArgSpec>& specs) {
+                    const std::vector<ArgField>& fields) {
     const std::string where(source);
     Json arguments = Json::parse(text, nullptr, false);
     if (arguments.is_discarded()) throw BadRequest(where + ": could not decode input as JSON");
     if (!arguments.is_object()) throw BadRequest(where + ": expected a JSON object");
     for (const auto& [key, value] : arguments.items()) {
-        const auto spec = std::find_if(specs.begin(), specs.end(),
-                                       [&key = key](const ArgSpec& s) { return key == s.name; });
-        if (spec == specs.end()) throw BadRequest(where + ": unknown field '" + key + "'");
-        if (!Matches(value, spec->type)) {
-            throw BadRequest(where + ": '" + key + "': expected " + TypeName(spec->type));
+        const auto field = std::find_if(fields.begin(), fields.end(),
+                                        [&key = key](const ArgField& s) { return key == s.name; });
+        if (field == fields.end()) throw BadRequest(where + ": unknown field '" + key + "'");
+        if (!Matches(value, field->type)) {
+            throw BadRequest(where + ": '" + key + "': expected " + TypeName(field->type));
         }
     }
-    for (const auto& spec : specs) {
-        if (spec.required && !arguments.contains(spec.name)) {
-            throw BadRequest(where + ": missing required field '" + spec.name + "'");
+    for (const auto& field : fields) {
+        if (field.required && !arguments.contains(field.name)) {
+            throw BadRequest(where + ": missing required field '" + field.name + "'");
         }
     }
     return arguments;

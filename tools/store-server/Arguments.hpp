@@ -13,17 +13,17 @@ namespace store {
 
 enum class ArgType { String, Bool, Limit, Mode };
 
-struct ArgSpec {
+struct ArgField {
     const char* name;
     ArgType type;
     bool required = false;
 };
 
 // Reads the JSON arguments of a call (`source` names where they came from, for messages)
-// and checks them against `specs`: unknown fields, wrong types and missing fields are
+// and checks them against `fields`: unknown fields, wrong types and missing fields are
 // BadRequest, as is text that is not a JSON object.
 Json ParseArguments(std::string_view text, std::string_view source,
-                    const std::vector<ArgSpec>& specs);
+                    const std::vector<ArgField>& fields);
 
 // Every header value must be header-safe: printable ASCII (and tab) only.
 void CheckHeaderSafe(const httplib::Request& request);
