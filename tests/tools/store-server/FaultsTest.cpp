@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "tools/store-server/Faults.hpp"
+
+namespace {
+
+using store::FaultKind;
+using store::FaultRule;
+
+TEST(FaultRuleTest, ReadsKindValuePatternAndCount) {
+    struct Case {
+        const char* text;
+        FaultKind kind;
+        long value;
+        const char* pattern;
+        long remaining;
+    };
+    const Case cases[] = {
+        {"delay:/2/files/get_metadata:1", FaultKind::Delay, 20000, "/2/files/get_metadata", 1},
+        {"delay=250:/2/files/download", FaultKind::Delay, 250, "/2/files/download", 1},
+        {"ratelimit=5:/2/*:*", FaultKind::RateLimit, 5, "/2/*", -1},
+        {"ratelimit:/ping", FaultKind::RateLimit, 1, "/ping", 1},
+        {"drop:/ping:3", FaultKind::Drop, 0, "/ping", 3},
+        {"html500:/2/files/list_folder/continue:2", FaultKind::Html500, 0,
+         "/2/files/list_folder/continue", 2},
+        {"truncate:/2/files/download:1", FaultKind::Truncate, 0, "/2/files/download", 1},
+        {"badjson:/2/files/upload:1", FaultKind::BadJson, 0, "/2/files/upload", 1},
+        {"noresult:/2/files/download:*", FaultKind::NoResult, 0, "/2/files/download", -1},
+    };
+    for (const auto& c : cases) {
+        const auto rule = FaultRule::Parse(c.text);
+        EXPECT_EQ(rule.kind, c.kind) << c.text;
+        EXPECT_EQ(rule.value, c.value) << c.text;
+        EXPECT_EQ(rule.pattern, c.pattern) << c.text;
+        EXPECT_EQ(rule.remaining, c.remaining) << c.text;
+    }
+}
+
+TEST(FaultRuleTest, RefusesTextThatIsNoRule) {
+    for (const char* text : {"", "delay", "boom:/x", "delay:x", "delay:/x:abc", "delay=-1:/x",
+                             "delay=abc:/x", "delay:/x:-2", "delay::1"}) {
+        EXPECT_THROW(FaultRule::Parse(text), std::invalid_argument) << text;
+    }
+}
+
+TEST(FaultsTest, TheFirstMatchingRuleWithHitsLeftApplies) {
+    store::Faults faults;
+    faults.Add(FaultRule::Parse("html500:/2/files/*:2"));
+    faults.Add(FaultRule::Parse("drop:/2/files/get_metadata:*"));
+    EXPECT_FALSE(faults.Take("/ping").has_value());
+    EXPECT_EQ(faults.Take("/2/files/get_metadata")->kind, FaultKind::Html500);
+    EXPECT_EQ(faults.Take("/2/files/download")->kind, FaultKind::Html500);
+    EXPECT_FALSE(faults.Take("/2/files/download").has_value());
+    EXPECT_EQ(faults.Take("/2/files/get_metadata")->kind, FaultKind::Drop);
+    faults.Clear();
+    EXPECT_FALSE(faults.Take("/2/files/get_metadata").has_value());
+}
+
+}  // namespace

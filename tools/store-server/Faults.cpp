@@ -1,0 +1,104 @@
+#include "tools/store-server/Faults.hpp"
+
+#include <fnmatch.h>
+
+#include <charconv>
+#include <stdexcept>
+#include <utility>
+
+namespace store {
+namespace {
+
+struct KindName {
+    const char* name;
+    FaultKind kind;
+    long defaultValue;
+};
+
+constexpr KindName kKinds[] = {
+    {"delay", FaultKind::Delay, 20000},     {"drop", FaultKind::Drop, 0},
+    {"html500", FaultKind::Html500, 0},     {"truncate", FaultKind::Truncate, 0},
+    {"badjson", FaultKind::BadJson, 0},     {"noresult", FaultKind::NoResult, 0},
+    {"ratelimit", FaultKind::RateLimit, 1},
+};
+
+long ParseCount(std::string_view text, const char* what) {
+    long value = 0;
+    const auto end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || at != end || value < 0) {
+        throw std::invalid_argument(std::string(what) + " must be a whole number: \"" +
+                                    std::string(text) + "\"");
+    }
+    return value;
+}
+
+}  // namespace
+
+const char* const kFaultRuleHelp =
+    "Fault rules: KIND[=VALUE]:PATTERN[:COUNT]\n"
+    "  PATTERN  shell-style pattern for the request path, e.g. /2/files/get_metadata or /2/*\n"
+    "  COUNT    number of matching requests the rule hits (default 1; * for every one)\n"
+    "  KIND     delay[=MS]       answer normally after MS milliseconds (default 20000)\n"
+    "           drop             close the connection without answering\n"
+    "           html500          answer 500 with an HTML body\n"
+    "           truncate         send the answer's headers and half of its body, then close\n"
+    "           badjson          make the answer's JSON malformed (the Dropbox-API-Result\n"
+    "                            header of a download, else the body)\n"
+    "           noresult         leave out the Dropbox-API-Result header\n"
+    "           ratelimit[=S]    answer 429 with Retry-After: S (default 1)\n"
+    "  Faults act before the token check; the first matching rule with hits left applies.\n";
+
+FaultRule FaultRule::Parse(std::string_view text) {
+    const auto firstColon = text.find(':');
+    if (firstColon == std::string_view::npos) {
+        throw std::invalid_argument("a fault rule reads KIND[=VALUE]:PATTERN[:COUNT]");
+    }
+    std::string_view kindText = text.substr(0, firstColon);
+    std::string_view rest = text.substr(firstColon + 1);
+    std::string_view valueText;
+    if (const auto equals = kindText.find('='); equals != std::string_view::npos) {
+        valueText = kindText.substr(equals + 1);
+        kindText = kindText.substr(0, equals);
+    }
+    const KindName* kind = nullptr;
+    for (const auto& candidate : kKinds) {
+        if (kindText == candidate.name) kind = &candidate;
+    }
+    if (kind == nullptr) {
+        throw std::invalid_argument("unknown fault kind \"" + std::string(kindText) + "\"");
+    }
+    FaultRule rule{kind->kind, kind->defaultValue, std::string(rest), 1};
+    if (!valueText.empty()) rule.value = ParseCount(valueText, "a fault's value");
+    if (const auto lastColon = rest.rfind(':'); lastColon != std::string_view::npos) {
+        rule.pattern = std::string(rest.substr(0, lastColon));
+        const auto count = rest.substr(lastColon + 1);
+        rule.remaining = count == "*" ? -1 : ParseCount(count, "a fault's count");
+    }
+    if (rule.pattern.empty() || rule.pattern.front() != '/') {
+        throw std::invalid_argument("a fault's pattern must start with /");
+    }
+    return rule;
+}
+
+void Faults::Add(FaultRule rule) {
+    std::lock_guard lock(mutex_);
+    rules_.push_back(std::move(rule));
+}
+
+void Faults::Clear() {
+    std::lock_guard lock(mutex_);
+    rules_.clear();
+}
+
+std::optional<Fault> Faults::Take(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    for (auto& rule : rules_) {
+        if (rule.remaining == 0 || fnmatch(rule.pattern.c_str(), path.c_str(), 0) != 0) continue;
+        if (rule.remaining > 0) --rule.remaining;
+        return Fault{rule.kind, rule.value};
+    }
+    return std::nullopt;
+}
+
+}  // namespace store

@@ -1,0 +1,69 @@
+#include "tools/store-server/ListingCursors.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <random>
+
+#include "tools/store-server/ApiError.hpp"
+
+namespace store {
+namespace {
+
+bool ParseNumber(std::string_view text, std::uint64_t& value) {
+    const auto end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    return !text.empty() && error == std::errc() && at == end;
+}
+
+}  // namespace
+
+ListingCursors::ListingCursors(std::size_t pageSize) : pageSize_(pageSize) {
+    std::random_device random;
+    runId_ = std::to_string(random() % 900000000 + 100000000);
+}
+
+nlohmann::ordered_json ListingCursors::Start(Entries entries, std::size_t limit) {
+    const std::uint64_t id = nextId_++;
+    const std::size_t pageSize = limit == 0 ? pageSize_ : std::min(limit, pageSize_);
+    const auto& listing = listings_[id] = Listing{std::move(entries), pageSize};
+    order_.push_back(id);
+    if (order_.size() > kKeptListings) {
+        listings_.erase(order_.front());
+        order_.pop_front();
+    }
+    return Page(id, listing, 0);
+}
+
+nlohmann::ordered_json ListingCursors::Continue(const std::string& cursor) {
+    // A cursor reads "<run>-<listing>-<offset>".
+    const auto first = cursor.find('-');
+    const auto second = cursor.find('-', first == std::string::npos ? first : first + 1);
+    std::uint64_t run = 0;
+    std::uint64_t id = 0;
+    std::uint64_t offset = 0;
+    if (first == std::string::npos || second == std::string::npos ||
+        !ParseNumber(std::string_view(cursor).substr(0, first), run) ||
+        !ParseNumber(std::string_view(cursor).substr(first + 1, second - first - 1), id) ||
+        !ParseNumber(std::string_view(cursor).substr(second + 1), offset)) {
+        throw BadRequest("Invalid \"cursor\" parameter: \"" + cursor + "\"");
+    }
+    const auto found = listings_.find(id);
+    if (std::to_string(run) != runId_ || found == listings_.end() ||
+        offset > found->second.entries.size()) {
+        throw ApiError({"reset"});
+    }
+    return Page(id, found->second, offset);
+}
+
+nlohmann::ordered_json ListingCursors::Page(std::uint64_t id, const Listing& listing,
+                                            std::size_t offset) const {
+    const std::size_t end = std::min(listing.entries.size(), offset + listing.pageSize);
+    nlohmann::ordered_json page;
+    page["entries"] = nlohmann::ordered_json::array();
+    for (std::size_t i = offset; i < end; ++i) page["entries"].push_back(listing.entries[i]);
+    page["cursor"] = runId_ + "-" + std::to_string(id) + "-" + std::to_string(end);
+    page["has_more"] = end < listing.entries.size();
+    return page;
+}
+
+}  // namespace store
