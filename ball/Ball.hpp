@@ -7,7 +7,7 @@
 // The ball's body: whole or broken into fragments, its fire-mode look, sounds and collider,
 // and the count of rings destroyed in the current press.
 class Ball : public platform::Component {
-public:
+  public:
     int KillCounter() const { return m_killCounter; }
     void SetKillCounter(int count) { m_killCounter = count; }
     bool IsKilled() const { return static_cast<bool>(m_ballParts); }
@@ -25,7 +25,7 @@ public:
     platform::Handle<platform::ParticleSystem> m_partsFireStart;
     platform::Handle<platform::GameObject> m_trail;
 
-private:
+  private:
     void ShowWhole(bool show);
 
     platform::Handle<platform::GameObject> m_ballParts;

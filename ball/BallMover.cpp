@@ -15,21 +15,31 @@ using platform::Vector3;
 
 namespace {
 const Vector3 kUp(0, 1, 0);
-float Now() { return static_cast<float>(platform::Time::time()); }
+float Now() {
+    return static_cast<float>(platform::Time::time());
+}
 }  // namespace
 
-float BallMover::MoveTime() const { return m_moveTimeStart >= 0 ? Now() - m_moveTimeStart : -1; }
+float BallMover::MoveTime() const {
+    return m_moveTimeStart >= 0 ? Now() - m_moveTimeStart : -1;
+}
 
-float BallMover::AntiWallTime() const { return std::clamp(MoveTime() / 10, 0.1f, 0.12f); }
+float BallMover::AntiWallTime() const {
+    return std::clamp(MoveTime() / 10, 0.1f, 0.12f);
+}
 
-Vector3 BallMover::RestPosition() const { return m_lastKillPos - m_stepSize * kUp; }
+Vector3 BallMover::RestPosition() const {
+    return m_lastKillPos - m_stepSize * kUp;
+}
 
 Vector3 BallMover::Pos() const {
     Vector3 body = m_rigBody ? m_rigBody->position() : transform().position();
     return glm::min(glm::min(RestPosition(), m_minPos), body);
 }
 
-Ball* BallMover::BallBody() const { return GetComponent<Ball>(); }
+Ball* BallMover::BallBody() const {
+    return GetComponent<Ball>();
+}
 
 void BallMover::Awake() {
     m_fxProc = GetComponent<EffectProc>();

@@ -11,7 +11,7 @@ class Ball;
 // destroyed ring and bounces when it lifts, and dies on a wall unless a ring was destroyed
 // in this press and the finger lets go within the grace time.
 class BallMover : public platform::Component {
-public:
+  public:
     float MoveTime() const;
     float AntiWallTime() const;
     bool isMoved() const { return m_moveUp; }
@@ -32,7 +32,7 @@ public:
     float m_stepSize = 0.3f;
     float m_velocity = 6.0f;
 
-private:
+  private:
     platform::Vector3 RestPosition() const;
     Ball* BallBody() const;
 

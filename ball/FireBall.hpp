@@ -5,7 +5,7 @@
 // The fire meter: after a run of destroyed rings it fills with each further ring, drains
 // over time, and fires when full.
 class FireBall : public platform::Component {
-public:
+  public:
     void OnKillBrick();
     float GetFill() const { return m_fireFill; }
     bool IsAccFire() const { return m_accFire; }

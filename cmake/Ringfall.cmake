@@ -1,8 +1,9 @@
-# Our warnings. GCC 12 reports -Wrestrict inside libstdc++'s string code at -O2 where there
-# is no overlap (GCC bug 105329), so that one warning stays a warning.
+# Our warnings. With optimisation (and more so with the sanitizers) GCC 12 reports
+# -Wrestrict and -Wmaybe-uninitialized inside libstdc++'s string, regex and function code
+# where there is no fault (GCC bugs 105329, 105562), so those two stay warnings.
 set(RINGFALL_WARNINGS -Wall -Wextra -Werror)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    list(APPEND RINGFALL_WARNINGS -Wno-error=restrict)
+    list(APPEND RINGFALL_WARNINGS -Wno-error=restrict -Wno-error=maybe-uninitialized)
 endif()
 
 # ringfall_library(NAME SOURCES... [DEPS targets...]): one library per source folder,

@@ -6,7 +6,7 @@
 // Moves the target's rigid body to a world position through the physics move-to-position
 // operation, so that the move meets what lies on its way.
 class FxMoveRigidTo : public Effect {
-public:
+  public:
     FxMoveRigidTo(platform::Vector3 pos, float fxTime, bool _next)
         : Effect(fxTime, _next), toPos(pos) {}
     void Update() override;
@@ -14,7 +14,7 @@ public:
     platform::Vector3 endPos() const { return toPos; }
     platform::Vector3 startPos() const { return fromPos; }
 
-private:
+  private:
     bool first = true;
     platform::Vector3 toPos;
     platform::Vector3 fromPos{};

@@ -19,7 +19,9 @@ using platform::Color;
 
 GameManager* GameManager::_instance = nullptr;
 
-GameManager::GameManager() { _instance = this; }
+GameManager::GameManager() {
+    _instance = this;
+}
 
 GameManager::~GameManager() {
     if (_instance == this) _instance = nullptr;

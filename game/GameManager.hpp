@@ -17,7 +17,7 @@ class SkyBackground;
 // camera, counts destroyed rings, drives fire mode from the meter, and turns the ball's
 // death and its landing on the finish into the end-of-level windows.
 class GameManager : public platform::Component {
-public:
+  public:
     GameManager();
     // The one controller of the scene is never copied.
     GameManager(const GameManager&) = delete;
@@ -51,6 +51,6 @@ public:
     platform::Vector3 startPos{0, 0, 0};
     bool finished = false;
 
-private:
+  private:
     static GameManager* _instance;
 };

@@ -11,7 +11,7 @@ class FigurePart;
 // One ring of the road. At creation it multiplies its first child, the template piece,
 // into a full ring of evenly turned pieces.
 class Figure : public platform::Component {
-public:
+  public:
     void Awake() override { BuildObj(); }
 
     platform::GameObject* FindFirstObj() const;
@@ -27,7 +27,7 @@ public:
 
     int m_numParts = 1;
 
-private:
+  private:
     void KillMe();
 
     std::vector<platform::Handle<FigurePart>> m_parts;

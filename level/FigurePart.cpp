@@ -16,7 +16,9 @@ void FigurePart::SetWall() {
     if (auto* collider = GetComponent<platform::Collider>()) collider->SetTrigger(false);
 }
 
-void FigurePart::OnTriggerEnter(platform::Collider& other) { BrickReaction(other.gameObject()); }
+void FigurePart::OnTriggerEnter(platform::Collider& other) {
+    BrickReaction(other.gameObject());
+}
 
 void FigurePart::BrickReaction(platform::GameObject& other) {
     auto* mover = other.GetComponent<BallMover>();

@@ -6,7 +6,7 @@
 // One piece of a ring: a brick (a trigger that breaks the ring when the ball passes into
 // it) until it is made a wall (a solid body that stops the ball).
 class FigurePart : public platform::Component {
-public:
+  public:
     void SetColor(const platform::Color& c);
     void SetWall();
     bool IsWall() const { return m_wall; }
@@ -14,7 +14,7 @@ public:
     void OnTriggerEnter(platform::Collider& other) override;
     void OnCollisionEnter(const platform::Collision& collision) override;
 
-private:
+  private:
     void BrickReaction(platform::GameObject& other);
 
     bool m_wall = false;

@@ -14,7 +14,7 @@ class Figure;
 // walls, a finish platform one step below the last ring and the central column stretched
 // over the whole road.
 class RoadBuilder : public platform::Component {
-public:
+  public:
     // Rings up to this index are shown when built; the others wait for UpdateVisible.
     static constexpr int kVisibleRings = 25;
     static constexpr int kMaskSize = 10;
@@ -42,7 +42,7 @@ public:
     static float GetScale(int i, int count, int level);
     const std::vector<int>& Mask() const { return m_mask; }
 
-private:
+  private:
     platform::Vector3 BuildSector(int i, int len, int fullLen, int levelNum, int fill,
                                   const platform::Color& c1, const platform::Color& c2,
                                   const platform::Color& cW);

@@ -7,7 +7,7 @@
 
 // The HUD: both level numbers, the progress bar, the fire ring and its warning.
 class GameInPanel : public platform::Component {
-public:
+  public:
     void Start() override;
     void FixedUpdate() override;
 

@@ -6,7 +6,7 @@
 
 // The game-over window: a continue after a rewarded video, once per attempt, or a retry.
 class GameOverPanel : public Window {
-public:
+  public:
     void Show(bool canContinue, float percentComplete);
     void ContinueBtn();
     void RetryBtn();
@@ -19,7 +19,7 @@ public:
 
     static bool GiveChance;
 
-private:
+  private:
     // A rewarded video is ready to show. No ad network is linked into the game yet, so none
     // ever is and the window offers retry alone.
     static bool IsRewardVideoLoaded() { return false; }

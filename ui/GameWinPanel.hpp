@@ -5,7 +5,7 @@
 
 // The level-complete window: names the level and moves on to the next.
 class GameWinPanel : public Window {
-public:
+  public:
     void Show(int level);
     void NextBtn();
 

@@ -10,7 +10,7 @@
 // The main menu: the play button and a settings drawer with the sound and vibration
 // switches.
 class MainPanel : public Window {
-public:
+  public:
     void Start() override;
 
     void SoundBtn();

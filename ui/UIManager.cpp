@@ -9,9 +9,13 @@ void UIManager::ShowMainMenu(bool show) {
     if (show || m_mainMenu->IsVisible()) m_mainMenu->Show(show);
 }
 
-void UIManager::ShowGameOver(bool /*canContinue*/) { m_wndGameOver->Show(false, 0); }
+void UIManager::ShowGameOver(bool /*canContinue*/) {
+    m_wndGameOver->Show(false, 0);
+}
 
-void UIManager::ShowWin(int level) { m_wndGameWin->Show(level); }
+void UIManager::ShowWin(int level) {
+    m_wndGameWin->Show(level);
+}
 
 void UIManager::onClickRestart() {
     m_wndGameOver->Hide();

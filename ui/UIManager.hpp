@@ -11,7 +11,7 @@ class GameManager;
 
 // Owns the screens; the game controller and the windows move between them through here.
 class UIManager : public platform::Component {
-public:
+  public:
     static UIManager* Instance() { return _instance.get(); }
 
     void Awake() override { _instance = this; }
@@ -32,6 +32,6 @@ public:
     platform::Handle<GameOverPanel> m_wndGameOver;
     platform::Handle<GameWinPanel> m_wndGameWin;
 
-private:
+  private:
     static platform::Handle<UIManager> _instance;
 };

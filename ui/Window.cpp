@@ -5,4 +5,6 @@ void Window::Show(bool visible) {
     if (visible) onShowWnd();
 }
 
-bool Window::IsVisible() const { return gameObject().activeSelf(); }
+bool Window::IsVisible() const {
+    return gameObject().activeSelf();
+}

@@ -5,7 +5,7 @@
 // Base of the main menu and the two end-of-level windows: a window is its object's active
 // flag.
 class Window : public platform::Component {
-public:
+  public:
     void Show(bool visible);
     void Hide() { Show(false); }
     bool IsVisible() const;

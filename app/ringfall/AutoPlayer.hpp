@@ -11,9 +11,9 @@ class Figure;
 // next standing ring is a brick, lets go before walls, and presses retry or next when a
 // window opens.
 class AutoPlayer {
-public:
+  public:
     struct Decision {
-        std::optional<bool> press;       // a change of the finger, if any
+        std::optional<bool> press;         // a change of the finger, if any
         std::optional<std::string> click;  // a button to press
     };
 
@@ -22,7 +22,7 @@ public:
 
     Decision Step();
 
-private:
+  private:
     Figure* NextStandingRing() const;
     // True when the piece of ring under the ball is a brick now and over the time the ball
     // needs to reach it.

@@ -113,8 +113,8 @@ GameObject* MakeBallParts(platform::Scene& scene, GameObject* templates,
     return parts;
 }
 
-platform::ParticleSystem* AddParticles(platform::Scene& scene, const char* name,
-                                       GameObject* parent, float orbit, bool loop) {
+platform::ParticleSystem* AddParticles(platform::Scene& scene, const char* name, GameObject* parent,
+                                       float orbit, bool loop) {
     GameObject* object = scene.CreateObject(name, parent);
     object->transform().SetLocalPosition({0, 0, -orbit});
     auto* particles = object->AddComponent<platform::ParticleSystem>();
@@ -150,7 +150,8 @@ GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
     GameObject* catalogues = scene.CreateObject("Catalogues");
     catalogues->SetActive(false);
     auto* shapes = catalogues->AddComponent<ShapeMan>();
-    for (const auto& shape : data.shapes) shapes->m_list.emplace_back(MakeShape(scene, templates, shape));
+    for (const auto& shape : data.shapes)
+        shapes->m_list.emplace_back(MakeShape(scene, templates, shape));
     catalogues->AddComponent<SkinMan>()->m_list = data.skins;
 
     BuildSounds(scene, assets);
@@ -162,8 +163,7 @@ GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
     auto* body = ballObject->AddComponent<platform::RigidBody>();
     body->SetUseGravity(false);
     body->SetConstraints(platform::RigidbodyConstraints::FreezeRotation);
-    ballObject->AddComponent<platform::SphereCollider>(Vector3(0, 0, -tuning.orbit),
-                                                       tuning.radius);
+    ballObject->AddComponent<platform::SphereCollider>(Vector3(0, 0, -tuning.orbit), tuning.radius);
     ballObject->AddComponent<EffectProc>();
     auto* mover = ballObject->AddComponent<BallMover>();
     mover->m_stepSize = tuning.stepSize;
@@ -188,8 +188,7 @@ GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
     GameObject* core = scene.CreateObject("Core", roadObject);
     core->AddComponent<RotateSpin>()->m_speed = data.road.spinSpeed;
     GameObject* column = scene.CreateObject("Column", roadObject);
-    AddMesh(column, platform::Primitives::Cylinder(data.road.columnRadius, 2, 32),
-            {1, 1, 1, 1});
+    AddMesh(column, platform::Primitives::Cylinder(data.road.columnRadius, 2, 32), {1, 1, 1, 1});
     road->m_objCore = core;
     road->m_objCylinder = column;
     road->m_prefFinish = MakeFinish(scene, templates, data.shapes.front().outerRadius);
@@ -212,8 +211,8 @@ GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
     const Vector3 eye(0, 2.3f, -4.6f);
     const Vector3 lookAt(0, -0.6f, -tuning.orbit);
     cameraObject->transform().SetLocalPosition(eye);
-    cameraObject->transform().SetLocalRotation(glm::quatLookAt(glm::normalize(lookAt - eye),
-                                                               Vector3(0, 1, 0)));
+    cameraObject->transform().SetLocalRotation(
+        glm::quatLookAt(glm::normalize(lookAt - eye), Vector3(0, 1, 0)));
     cameraObject->AddComponent<platform::Camera>()->fieldOfView = 60;
     cameraObject->AddComponent<CameraScaler>();
     auto* sky = cameraObject->AddComponent<platform::SkyBackground>();

@@ -16,8 +16,8 @@ using platform::Text;
 
 namespace {
 
-GameObject* Widget(platform::Scene& scene, const char* name, GameObject* parent,
-                   glm::vec2 anchor, glm::vec2 offset, glm::vec2 size) {
+GameObject* Widget(platform::Scene& scene, const char* name, GameObject* parent, glm::vec2 anchor,
+                   glm::vec2 offset, glm::vec2 size) {
     GameObject* object = scene.CreateObject(name, parent);
     auto* rect = object->AddComponent<platform::RectTransform>();
     rect->anchor = anchor;
@@ -88,23 +88,20 @@ UIManager* BuildScreens(platform::Scene& scene, GameManager& game,
     GameObject* core = Widget(scene, "LevelColour", hud, {0.5f, 1.0f}, {0, -70}, {360, 40});
     AddImage(Widget(scene, "CircleL", core, {0, 0.5f}, {-20, 0}, {56, 56}), kAccent);
     AddImage(Widget(scene, "CircleR", core, {1, 0.5f}, {20, 0}, {56, 56}), kAccent);
-    AddImage(Widget(scene, "BarBack", hud, {0.5f, 1.0f}, {0, -70}, {320, 16}),
-             {1, 1, 1, 0.35f});
+    AddImage(Widget(scene, "BarBack", hud, {0.5f, 1.0f}, {0, -70}, {320, 16}), {1, 1, 1, 0.35f});
     auto* bar = AddImage(Widget(scene, "Bar", hud, {0.5f, 1.0f}, {0, -70}, {320, 16}), kAccent);
     bar->type = Image::Type::Filled;
     bar->fillMethod = Image::FillMethod::Horizontal;
     bar->fillAmount = 0;
     panel->m_core = core;
     panel->m_imgBar = bar;
-    panel->m_txtNumL =
-        AddText(Widget(scene, "LevelLeft", hud, {0.5f, 1.0f}, {-200, -70}, {56, 56}), "1", 28,
-                {0.1f, 0.1f, 0.15f, 1});
-    panel->m_txtNumR =
-        AddText(Widget(scene, "LevelRight", hud, {0.5f, 1.0f}, {200, -70}, {56, 56}), "2", 28,
-                {0.1f, 0.1f, 0.15f, 1});
+    panel->m_txtNumL = AddText(Widget(scene, "LevelLeft", hud, {0.5f, 1.0f}, {-200, -70}, {56, 56}),
+                               "1", 28, {0.1f, 0.1f, 0.15f, 1});
+    panel->m_txtNumR = AddText(Widget(scene, "LevelRight", hud, {0.5f, 1.0f}, {200, -70}, {56, 56}),
+                               "2", 28, {0.1f, 0.1f, 0.15f, 1});
     GameObject* ring = Widget(scene, "FireRing", hud, {0.5f, 1.0f}, {0, -170}, {110, 110});
-    auto* ringFill = AddImage(Widget(scene, "FireFill", ring, {0.5f, 0.5f}, {0, 0}, {110, 110}),
-                              kWhite);
+    auto* ringFill =
+        AddImage(Widget(scene, "FireFill", ring, {0.5f, 0.5f}, {0, 0}, {110, 110}), kWhite);
     ringFill->type = Image::Type::Filled;
     ringFill->fillMethod = Image::FillMethod::Radial360;
     ringFill->fillAmount = 0;
@@ -118,8 +115,7 @@ UIManager* BuildScreens(platform::Scene& scene, GameManager& game,
     // Main menu: the play button and the settings drawer.
     GameObject* menu = Widget(scene, "MainMenu", canvas, {0.5f, 0.5f}, {0, 0}, {540, 960});
     auto* mainPanel = menu->AddComponent<MainPanel>();
-    AddText(Widget(scene, "Title", menu, {0.5f, 0.75f}, {0, 0}, {480, 90}), "RINGFALL", 72,
-            kWhite);
+    AddText(Widget(scene, "Title", menu, {0.5f, 0.75f}, {0, 0}, {480, 90}), "RINGFALL", 72, kWhite);
     GameObject* play = Widget(scene, "Play", menu, {0.5f, 0.25f}, {0, 0}, {480, 120});
     AddText(play, "HOLD TO DROP", 40, kWhite);
     buttons["play"] = AddButton(play, [ui] { ui->onClickPlayMain(); });
@@ -142,8 +138,7 @@ UIManager* BuildScreens(platform::Scene& scene, GameManager& game,
     GameObject* over = Widget(scene, "GameOver", canvas, {0.5f, 0.5f}, {0, 0}, {460, 520});
     AddImage(over, kPanel);
     auto* overPanel = over->AddComponent<GameOverPanel>();
-    AddText(Widget(scene, "Title", over, {0.5f, 0.8f}, {0, 0}, {420, 80}), "GAME OVER", 56,
-            kWhite);
+    AddText(Widget(scene, "Title", over, {0.5f, 0.8f}, {0, 0}, {420, 80}), "GAME OVER", 56, kWhite);
     GameObject* cont = Widget(scene, "Continue", over, {0.5f, 0.45f}, {0, 0}, {360, 96});
     AddImage(cont, {0.2f, 0.8f, 0.4f, 1});
     AddText(cont, "CONTINUE", 36, kWhite);

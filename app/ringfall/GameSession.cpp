@@ -26,17 +26,14 @@ std::filesystem::path PreferencesFile(const Options& options) {
 }
 
 std::uint64_t ClockSeed() {
-    return static_cast<std::uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 }  // namespace
 
 GameSession::GameSession(const Options& options, const LevelData& data,
                          const std::filesystem::path& assets)
-    : options_(options),
-      preferences_(PreferencesFile(options)),
-      ballRadius_(data.ball.radius) {
+    : options_(options), preferences_(PreferencesFile(options)), ballRadius_(data.ball.radius) {
     platform::Preferences::SetMain(&preferences_);
     if (!options.traceFile.empty()) trace_ = Trace(options.traceFile);
     trace_.SetClock([this] { return scene_.clock().time(); });
@@ -128,9 +125,15 @@ void GameSession::BeforeFrame() {
     trace_.SetFrame(frame_);
     for (const auto& command : input_.At(frame_)) {
         switch (command.kind) {
-            case ScriptedInput::Command::Kind::Press: Press(true); break;
-            case ScriptedInput::Command::Kind::Release: Press(false); break;
-            case ScriptedInput::Command::Kind::Click: Click(command.button); break;
+            case ScriptedInput::Command::Kind::Press:
+                Press(true);
+                break;
+            case ScriptedInput::Command::Kind::Release:
+                Press(false);
+                break;
+            case ScriptedInput::Command::Kind::Click:
+                Click(command.button);
+                break;
         }
     }
     if (bot_) {
@@ -150,10 +153,12 @@ void GameSession::TraceWindows() {
         trace_.Write("show", fields);
     };
     report(shownMenu_, ui->m_mainMenu->IsVisible(), "main_menu", {});
-    const bool offered = ui->m_wndGameOver->continueBtn && ui->m_wndGameOver->continueBtn->activeSelf();
+    const bool offered =
+        ui->m_wndGameOver->continueBtn && ui->m_wndGameOver->continueBtn->activeSelf();
     report(shownOver_, ui->m_wndGameOver->IsVisible(), "game_over",
            JsonObject{{"continue_offered", offered}});
-    const std::string text = ui->m_wndGameWin->txtComplete ? ui->m_wndGameWin->txtComplete->text : "";
+    const std::string text =
+        ui->m_wndGameWin->txtComplete ? ui->m_wndGameWin->txtComplete->text : "";
     report(shownWin_, ui->m_wndGameWin->IsVisible(), "win", JsonObject{{"text", text}});
 }
 

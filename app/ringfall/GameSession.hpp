@@ -17,15 +17,14 @@
 // One run of the game: the preferences, the scene, the input (scripted, the bot, or none),
 // the trace and the count of level results.
 class GameSession {
-public:
-    GameSession(const Options& options, const LevelData& data,
-                const std::filesystem::path& assets);
+  public:
+    GameSession(const Options& options, const LevelData& data, const std::filesystem::path& assets);
     ~GameSession();
 
     // Runs until the frame or level limit, or until stop; prints the summary line.
     void Run(const std::atomic<bool>& stop);
 
-private:
+  private:
     void InstallObservers();
     void BeforeFrame();
     bool AfterFrame();

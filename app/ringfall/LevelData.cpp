@@ -142,8 +142,8 @@ LevelData LevelData::Parse(const std::string& text) {
     if (data.settingsLoop.empty()) Fail("settingsLoop", "must not be empty");
     const int selectable = static_cast<int>(data.settings.size() + data.settingsLoop.size());
     if (data.road.selectLevel >= selectable) {
-        Fail("road.selectLevel", "must be below " + std::to_string(selectable) +
-                                     ", the number of settings entries");
+        Fail("road.selectLevel",
+             "must be below " + std::to_string(selectable) + ", the number of settings entries");
     }
 
     const JsonArray& shapes = ArrayOf(root, "shapes");

@@ -52,6 +52,6 @@ struct LevelData {
 };
 
 class LevelDataError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };

@@ -10,7 +10,7 @@
 // "FRAME release" or "FRAME click NAME". Blank lines and lines starting with '#' are
 // skipped. A command applies just before its frame runs; frames count from 1.
 class ScriptedInput {
-public:
+  public:
     struct Command {
         enum class Kind { Press, Release, Click } kind;
         std::string button;  // for clicks
@@ -24,6 +24,6 @@ public:
     const std::vector<Command>& At(long frame) const;
     long LastFrame() const { return commands_.empty() ? 0 : commands_.rbegin()->first; }
 
-private:
+  private:
     std::map<long, std::vector<Command>> commands_;
 };

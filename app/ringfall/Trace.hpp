@@ -11,7 +11,7 @@
 // The headless run's event log: one JSON object a line, each with the frame number, the
 // game time and the event's name, then the event's own fields.
 class Trace {
-public:
+  public:
     // A trace that writes nothing.
     Trace() = default;
     explicit Trace(const std::filesystem::path& file);
@@ -22,7 +22,7 @@ public:
     void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
     void Write(const std::string& event, const DBXSync::JsonObject& fields = {});
 
-private:
+  private:
     struct Closer {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };

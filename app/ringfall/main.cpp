@@ -12,7 +12,9 @@ namespace {
 
 std::atomic<bool> stop_requested{false};
 
-void RequestStop(int) { stop_requested = true; }
+void RequestStop(int) {
+    stop_requested = true;
+}
 
 }  // namespace
 
@@ -24,9 +26,9 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
 
-    const std::filesystem::path assets =
-        options->assetsDir.empty() ? std::filesystem::path(RINGFALL_ASSETS_DIR)
-                                   : std::filesystem::path(options->assetsDir);
+    const std::filesystem::path assets = options->assetsDir.empty()
+                                             ? std::filesystem::path(RINGFALL_ASSETS_DIR)
+                                             : std::filesystem::path(options->assetsDir);
     try {
         LevelData data = LevelData::Load(assets / "levels.json");
         platform::Screen::SetSize(options->screenWidth, options->screenHeight);

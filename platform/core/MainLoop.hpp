@@ -16,7 +16,9 @@ class MainLoop {
     explicit MainLoop(Scene& scene) : scene_(scene) {}
 
     // Called before every frame (input).
-    void SetBeforeFrame(std::function<void()> beforeFrame) { beforeFrame_ = std::move(beforeFrame); }
+    void SetBeforeFrame(std::function<void()> beforeFrame) {
+        beforeFrame_ = std::move(beforeFrame);
+    }
     // Called after every frame (rendering, tracing); returning false ends the loop.
     void SetAfterFrame(std::function<bool()> afterFrame) { afterFrame_ = std::move(afterFrame); }
 

@@ -12,14 +12,14 @@ class ObjectPool;
 
 // Marks an object as a member of a pool.
 class Pooled : public Component {
-public:
+  public:
     Handle<ObjectPool> pool;
 };
 
 // Keeps copies of a template for reuse. Release hands an object back: a member of a pool
 // goes back to it (inactive); any other object is destroyed at once.
 class ObjectPool : public Component {
-public:
+  public:
     Handle<GameObject> prefab;
 
     // An inactive member taken back, or a new copy of the template, made active.
@@ -27,7 +27,7 @@ public:
     static void Release(GameObject& object);
     size_t FreeCount() const { return free_.size(); }
 
-private:
+  private:
     std::vector<Handle<GameObject>> free_;
 };
 

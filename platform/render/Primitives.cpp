@@ -76,7 +76,8 @@ SharedMesh Primitives::Sphere(float radius, int rings, int segments) {
     const auto stride = static_cast<std::uint32_t>(segments + 1);
     for (int r = 0; r < rings; ++r) {
         for (int s = 0; s < segments; ++s) {
-            std::uint32_t a = static_cast<std::uint32_t>(r) * stride + static_cast<std::uint32_t>(s);
+            std::uint32_t a =
+                static_cast<std::uint32_t>(r) * stride + static_cast<std::uint32_t>(s);
             std::uint32_t b = a + stride;
             for (std::uint32_t i : {a, a + 1, b, a + 1, b + 1, b}) mesh->indices.push_back(i);
         }

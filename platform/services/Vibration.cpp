@@ -13,7 +13,11 @@ void Vibration::Vibrate() {
     if (!backend || !backend()) Log::Info("vibrate");
 }
 
-void Vibration::SetBackend(Backend newBackend) { backend = std::move(newBackend); }
-void Vibration::SetObserver(std::function<void()> newObserver) { observer = std::move(newObserver); }
+void Vibration::SetBackend(Backend newBackend) {
+    backend = std::move(newBackend);
+}
+void Vibration::SetObserver(std::function<void()> newObserver) {
+    observer = std::move(newObserver);
+}
 
 }  // namespace platform
