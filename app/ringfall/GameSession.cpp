@@ -37,7 +37,6 @@ GameSession::GameSession(const Options& options, const LevelData& data,
     platform::Preferences::SetMain(&preferences_);
     if (!options.traceFile.empty()) trace_ = Trace(options.traceFile);
     trace_.SetClock([this] { return scene_.clock().time(); });
-    if (!options.inputFile.empty()) input_ = ScriptedInput::Load(options.inputFile);
     platform::Random::SetSeed(options.seed.value_or(ClockSeed()));
     InstallObservers();
     if (options.level) DataManager::SetLevel(*options.level);
@@ -51,6 +50,11 @@ GameSession::GameSession(const Options& options, const LevelData& data,
                                              {"delay", event.delay}});
         });
     game_ = GameScene::Assemble(scene_, data, assets);
+    if (!options.inputFile.empty()) {
+        std::vector<std::string> names;
+        for (const auto& [name, button] : game_.buttons) names.push_back(name);
+        input_ = ScriptedInput::Load(options.inputFile, names);
+    }
     if (options.autoplay) bot_.emplace(game_, data.ball.radius, data.ball.orbit);
     // A frame of no length runs the start steps, so that the first level is built and
     // showing before frame 1 takes any input.

@@ -82,6 +82,9 @@ RoadSettings ReadSettings(const JsonValue& value, const std::string& where) {
     Read(object, where, "sectorLenMax", s.sectorLenMax);
     Read(object, where, "sectorLenRandom", s.sectorLenRandom);
     if (s.length < 2) Fail(where, "length must be at least 2");
+    // The finish follows the last ring of the stretches; with no stretch it would land one
+    // step below the top ring, in the middle of the road.
+    if (s.startEmpty >= s.length) Fail(where, "startEmpty must be below length");
     if (s.sectorLenMin < 1) Fail(where, "sectorLenMin must be at least 1");
     if (s.sectorLenMax <= s.sectorLenMin) Fail(where, "sectorLenMax must be above sectorLenMin");
     return s;

@@ -1,17 +1,20 @@
 #include "app/ringfall/ScriptedInput.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
-ScriptedInput ScriptedInput::Load(const std::filesystem::path& file) {
+ScriptedInput ScriptedInput::Load(const std::filesystem::path& file,
+                                  const std::vector<std::string>& buttons) {
     std::ifstream in(file);
     if (!in) throw std::runtime_error("cannot read the input file " + file.string());
     std::stringstream text;
     text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    return Parse(text.str(), file.string(), buttons);
 }
 
-ScriptedInput ScriptedInput::Parse(const std::string& text, const std::string& source) {
+ScriptedInput ScriptedInput::Parse(const std::string& text, const std::string& source,
+                                   const std::vector<std::string>& buttons) {
     ScriptedInput input;
     std::istringstream lines(text);
     std::string line;
@@ -37,6 +40,9 @@ ScriptedInput ScriptedInput::Parse(const std::string& text, const std::string& s
         } else if (verb == "release" && name.empty()) {
             command.kind = Command::Kind::Release;
         } else if (verb == "click" && !name.empty() && extra.empty()) {
+            if (std::find(buttons.begin(), buttons.end(), name) == buttons.end()) {
+                fail("there is no button \"" + name + "\"");
+            }
             command.kind = Command::Kind::Click;
             command.button = name;
         } else {

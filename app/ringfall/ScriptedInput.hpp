@@ -17,9 +17,12 @@ class ScriptedInput {
     };
 
     ScriptedInput() = default;
-    // Throws std::runtime_error naming the file, the line and what is wrong.
-    static ScriptedInput Load(const std::filesystem::path& file);
-    static ScriptedInput Parse(const std::string& text, const std::string& source);
+    // Throws std::runtime_error naming the file, the line and what is wrong, also for a
+    // click on a button that is not among `buttons`.
+    static ScriptedInput Load(const std::filesystem::path& file,
+                              const std::vector<std::string>& buttons);
+    static ScriptedInput Parse(const std::string& text, const std::string& source,
+                               const std::vector<std::string>& buttons);
 
     const std::vector<Command>& At(long frame) const;
     long LastFrame() const { return commands_.empty() ? 0 : commands_.rbegin()->first; }

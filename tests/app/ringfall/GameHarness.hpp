@@ -1,0 +1,137 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ringfall/GameScene.hpp"
+#include "app/ringfall/LevelData.hpp"
+#include "ball/Ball.hpp"
+#include "ball/BallMover.hpp"
+#include "ball/FireBall.hpp"
+#include "game/GameEvents.hpp"
+#include "game/GameManager.hpp"
+#include "level/Figure.hpp"
+#include "level/FigurePart.hpp"
+#include "level/RoadBuilder.hpp"
+#include "platform/audio/SoundSource.hpp"
+#include "platform/core/MainLoop.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/services/Preferences.hpp"
+#include "platform/services/Vibration.hpp"
+#include "ui/UIManager.hpp"
+
+// The real game scene from the real assets, with the level settings a test chooses, driven
+// frame by frame at 1/60 s. Every game event, sound and vibration is recorded by name.
+class GameHarness : public ::testing::Test {
+  public:
+    static LevelData RealData() { return LevelData::Load(Assets() / "levels.json"); }
+    static std::filesystem::path Assets() { return RINGFALL_ASSETS_DIR; }
+
+    // A level of `length` rings that are all bricks.
+    static RoadSettings AllBricks(int length) {
+        RoadSettings s;
+        s.length = length;
+        s.startEmpty = length - 1;
+        s.fillMain = 0;
+        s.sectorFill = 0;
+        return s;
+    }
+
+  protected:
+    void Start(LevelData data, int level = 1) {
+        prefsFile = std::filesystem::temp_directory_path() /
+                    ("ringfall-harness-" + std::to_string(::getpid()));
+        std::filesystem::remove(prefsFile);
+        prefs = std::make_unique<platform::Preferences>(prefsFile);
+        platform::Preferences::SetMain(prefs.get());
+        prefs->SetInt("curr_level", level);
+        platform::Random::SetSeed(1);
+        GameEvents& events = GameEvents::Observers();
+        events.levelStart = [this](int l, int rings) {
+            Record("level_start " + std::to_string(l) + " " + std::to_string(rings));
+        };
+        events.ringBroken = [this](int, int) { Record("ring_broken"); };
+        events.wallHit = [this](bool killed) { Record(killed ? "wall_hit killed" : "wall_hit"); };
+        events.ballDead = [this] { Record("ball_dead"); };
+        events.finished = [this] { Record("finish"); };
+        events.continued = [this] { Record("continue"); };
+        events.fireMode = [this](bool on) { Record(on ? "fire_mode on" : "fire_mode off"); };
+        platform::Vibration::SetObserver([this] { Record("vibrate"); });
+        scene = std::make_unique<platform::Scene>();
+        scene->Service<platform::AudioService>().device()->SetStartObserver(
+            [this](const platform::AudioStartEvent& event) {
+                sounds.push_back(event);
+                Record("sound " + event.source);
+            });
+        game = GameScene::Assemble(*scene, data, Assets());
+        scene->Frame(0);
+    }
+
+    void TearDown() override {
+        GameEvents::Observers() = {};
+        platform::Vibration::SetObserver(nullptr);
+        game = {};
+        scene.reset();
+        platform::Preferences::SetMain(nullptr);
+        prefs.reset();
+        std::filesystem::remove(prefsFile);
+    }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            ++frame;
+            scene->Frame(platform::MainLoop::kHeadlessFrameTime);
+        }
+    }
+    // Runs frames until the event is recorded or the limit passes; true when it was.
+    bool RunUntil(const std::string& event, int limit = 600) {
+        for (int i = 0; i < limit; ++i) {
+            if (Count(event) > 0) return true;
+            Frames(1);
+        }
+        return Count(event) > 0;
+    }
+    void Press() { game.game->onClick(true); }
+    void Release() { game.game->onClick(false); }
+    void Click(const std::string& name) { game.buttons.at(name)->Click(); }
+
+    int Count(const std::string& event) const {
+        return static_cast<int>(std::count_if(journal.begin(), journal.end(),
+                                              [&](const auto& e) { return e.second == event; }));
+    }
+    int FrameOf(const std::string& event) const {
+        for (const auto& e : journal) {
+            if (e.second == event) return e.first;
+        }
+        return -1;
+    }
+
+    // The ring of road index idx (the core's children are the rings in order, then the finish).
+    Figure* Ring(size_t idx) const {
+        return game.road->m_objCore->GetChild(idx)->GetComponent<Figure>();
+    }
+    void MakeAllWalls(size_t idx) {
+        for (const auto& part : Ring(idx)->Parts()) part->SetWall();
+    }
+    bool MenuShowing() const { return game.ui->m_mainMenu->IsVisible(); }
+    bool GameOverShowing() const { return game.ui->m_wndGameOver->IsVisible(); }
+    bool WinShowing() const { return game.ui->m_wndGameWin->IsVisible(); }
+
+    std::filesystem::path prefsFile;
+    std::unique_ptr<platform::Preferences> prefs;
+    std::unique_ptr<platform::Scene> scene;
+    GameScene game;
+    int frame = 0;
+    std::vector<std::pair<int, std::string>> journal;
+    std::vector<platform::AudioStartEvent> sounds;
+
+  private:
+    void Record(std::string event) { journal.emplace_back(frame, std::move(event)); }
+};
