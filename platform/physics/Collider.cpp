@@ -25,10 +25,11 @@ void Collider::SetTrigger(bool trigger) {
 }
 
 void Collider::OnEnable() {
-    gameObject().scene().Service<PhysicsWorld>().Enter(*this);
+    gameObject().scene().Service<PhysicsWorld>().Arrive(*this);
 }
 
 void Collider::OnDisable() {
+    link_.arriving = false;
     if (link_.world) link_.world->Leave(*this);
 }
 

@@ -66,6 +66,7 @@ class Collider : public Component {
         ~Link();
 
         std::uint64_t id = 0;  // fresh at each entry into the world, 0 outside
+        bool arriving = false;  // enabled, entering the world at the next step
         PhysicsWorld* world = nullptr;
         RigidBody* body = nullptr;
         bool isStatic = false;  // in the world on its own collision object

@@ -61,7 +61,36 @@ int PhysicsWorld::objectCount() const {
     return world_->getNumCollisionObjects();
 }
 
+void PhysicsWorld::Arrive(Collider& collider) {
+    collider.link_.arriving = true;
+    arrivingColliders_.emplace_back(&collider);
+}
+
+void PhysicsWorld::Arrive(RigidBody& body) {
+    body.link_.arriving = true;
+    arrivingBodies_.emplace_back(&body);
+}
+
+void PhysicsWorld::AdmitArrivals() {
+    // Bodies first, so that their colliders find them.
+    for (const Handle<RigidBody>& handle : arrivingBodies_) {
+        RigidBody* body = handle.get();
+        if (!body || !body->link_.arriving) continue;
+        body->link_.arriving = false;
+        AddBody(*body);
+    }
+    arrivingBodies_.clear();
+    for (const Handle<Collider>& handle : arrivingColliders_) {
+        Collider* collider = handle.get();
+        if (!collider || !collider->link_.arriving) continue;
+        collider->link_.arriving = false;
+        Enter(*collider);
+    }
+    arrivingColliders_.clear();
+}
+
 void PhysicsWorld::FixedStep(float fixedDelta) {
+    AdmitArrivals();
     for (Collider* collider : statics_) SyncStatic(*collider);
     for (RigidBody* body : bodies_) body->BeforeStep(fixedDelta);
     world_->stepSimulation(fixedDelta, 0);

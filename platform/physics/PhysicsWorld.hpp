@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Math.hpp"
+#include "platform/core/Handle.hpp"
 #include "platform/core/SceneService.hpp"
 
 class btBroadphaseInterface;
@@ -41,7 +42,15 @@ class PhysicsWorld : public SceneService {
 
     void FixedStep(float fixedDelta) override;
 
+    // Enabled bodies and colliders enter the world at the start of the next step, so that an
+    // object made and placed (or made and hidden again) within a frame costs Bullet nothing
+    // until it takes part in a step. This admits them now.
+    void AdmitArrivals();
+
   private:
+    void Arrive(Collider& collider);
+    void Arrive(RigidBody& body);
+
     friend class Collider;
     friend class RigidBody;
 
@@ -70,6 +79,8 @@ class PhysicsWorld : public SceneService {
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<ContactTracker> contacts_;
+    std::vector<Handle<RigidBody>> arrivingBodies_;
+    std::vector<Handle<Collider>> arrivingColliders_;
     std::vector<Collider*> statics_;
     std::vector<RigidBody*> bodies_;
     std::uint64_t lastId_ = 0;

@@ -36,10 +36,11 @@ RigidBody::~RigidBody() {
 }
 
 void RigidBody::OnEnable() {
-    gameObject().scene().Service<PhysicsWorld>().AddBody(*this);
+    gameObject().scene().Service<PhysicsWorld>().Arrive(*this);
 }
 
 void RigidBody::OnDisable() {
+    link_.arriving = false;
     if (link_.world) link_.world->RemoveBody(*this);
 }
 
@@ -124,7 +125,7 @@ void RigidBody::SetRotation(const Quaternion& rotation) {
 }
 
 void RigidBody::MovePosition(const Vector3& target) {
-    if (!isInWorld()) {
+    if (!isInWorld() && !link_.arriving) {
         transform().SetPosition(target);
         return;
     }
@@ -167,7 +168,8 @@ void RigidBody::Enter() {
     btTransform start = ToBullet(pose.rotation, pose.position);
     link.body->setWorldTransform(start);
     link.body->setInterpolationWorldTransform(start);
-    link.hasMoveTarget = link.moving = false;
+    // A MovePosition asked for before the body entered still applies in its first step.
+    link.moving = false;
     link.stepVelocity = Vector3(0, 0, 0);
     Readd();
     if (!Immovable()) {

@@ -106,6 +106,7 @@ class RigidBody : public Component {
         ~Link();
 
         PhysicsWorld* world = nullptr;
+        bool arriving = false;  // enabled, entering the world at the next step
         size_t slot = 0;  // index in the world's body list
         std::unique_ptr<btRigidBody> body;
         std::unique_ptr<btCompoundShape> compound;

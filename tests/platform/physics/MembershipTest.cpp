@@ -10,15 +10,19 @@ TEST_F(MembershipTest, InactiveObjectsAreNotInTheWorldAndReactivationAddsThemBac
     for (int i = 0; i < 3; ++i) Make(Shape::Box, {3.0f * i, 0, 0}, ring);
     GameObject* ball = Make(Shape::Sphere, {0, 5, 0});
     AddBody(ball);
+    Settle();
     EXPECT_EQ(world().objectCount(), 4);
 
     ring->SetActive(false);
+    Settle();
     EXPECT_EQ(world().objectCount(), 1);
     ball->SetActive(false);
+    Settle();
     EXPECT_EQ(world().objectCount(), 0);
 
     ring->SetActive(true);
     ball->SetActive(true);
+    Settle();
     EXPECT_EQ(world().objectCount(), 4);
     ball->GetComponent<RigidBody>()->MovePosition({3, 0.9f, 0});
     Step(2);
@@ -32,6 +36,7 @@ TEST_F(MembershipTest, CopiesGetTheirOwnBulletObjects) {
     prototype->SetActive(false);
     RigidBody* prototypeBody = AddBody(prototype);
     prototypeBody->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    Settle();
     ASSERT_EQ(world().objectCount(), 1);
 
     std::vector<GameObject*> copies;
@@ -41,6 +46,7 @@ TEST_F(MembershipTest, CopiesGetTheirOwnBulletObjects) {
         copy->SetActive(true);
         copies.push_back(copy);
     }
+    Settle();
     EXPECT_EQ(world().objectCount(), 3);
     for (GameObject* copy : copies) {
         RigidBody* body = copy->GetComponent<RigidBody>();
@@ -56,6 +62,7 @@ TEST_F(MembershipTest, CopiesGetTheirOwnBulletObjects) {
     EXPECT_EQ(LogOf(prototype).calls(), 0);
 
     scene.DestroyImmediate(copies[0]);
+    Settle();
     EXPECT_EQ(world().objectCount(), 2);
 }
 
@@ -111,15 +118,21 @@ TEST_F(MembershipTest, ABodyTakesOverCollidersWhicheverIsEnabledFirst) {
         if (bodyFirst) body = AddBody(object);
         auto* collider = object->AddComponent<SphereCollider>();
         if (!bodyFirst) body = AddBody(object);
+        Settle();
         EXPECT_EQ(collider->attachedRigidbody(), body);
+        Settle();
         EXPECT_EQ(world().objectCount(), 1);
 
         body->SetEnabled(false);
+        Settle();
         EXPECT_EQ(collider->attachedRigidbody(), nullptr) << "without its body it is static";
+        Settle();
         EXPECT_EQ(world().objectCount(), 1);
         body->SetEnabled(true);
+        Settle();
         EXPECT_EQ(collider->attachedRigidbody(), body);
         scene.DestroyImmediate(object);
+        Settle();
         EXPECT_EQ(world().objectCount(), 0);
     }
 }
@@ -148,6 +161,7 @@ TEST_F(MembershipTest, MeshDataIsCheckedAndSharedByCopies) {
     GameObject* copy = scene.Instantiate(*piece);
     EXPECT_EQ(copy->GetComponent<MeshCollider>()->mesh(),
               piece->GetComponent<MeshCollider>()->mesh());
+    Settle();
     EXPECT_EQ(world().objectCount(), 2);
 }
 

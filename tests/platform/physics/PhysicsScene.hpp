@@ -109,6 +109,8 @@ class PhysicsScene : public ::testing::Test {
   protected:
     PhysicsWorld& world() { return scene.Service<PhysicsWorld>(); }
 
+    // Lets what was enabled since the last step enter the world, as the next step would.
+    void Settle() { world().AdmitArrivals(); }
     void Step(int steps = 1) {
         for (int i = 0; i < steps; ++i) scene.Frame(Clock::kFixedDelta);
     }

@@ -86,6 +86,7 @@ class TowerTest : public PhysicsScene {
 TEST_F(TowerTest, AFallingBallBreaksABrickRingOnceAndStopsOnAWallRing) {
     AddRing(0, false);
     AddRing(-1.5f, true);
+    Settle();
     EXPECT_EQ(world().objectCount(), 16);
 
     GameObject* ball = scene.CreateObject("ball");
