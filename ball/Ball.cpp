@@ -45,7 +45,7 @@ void Ball::Kill() {
     if (!m_prefBallParts) return;
     platform::GameObject* parts = platform::Instantiate(*m_prefBallParts, &gameObject());
     parts->transform().SetLocalPosition({0, 0, 0});
-    // Templates are kept inactive; the copy is the live broken ball.
+    // A template may itself be kept inactive; the broken ball always shows.
     parts->SetActive(true);
     m_ballParts = parts;
     for (size_t i = 0; i < parts->childCount(); ++i) {

@@ -18,6 +18,8 @@ void GameOverPanel::Show(bool /*canContinue*/, float /*percentComplete*/) {
     }
 }
 
+// Asks the monetization layer for a rewarded video; until that layer is linked there is no
+// video to ask for, and the window never offers this button.
 void GameOverPanel::ContinueBtn() {}
 
 void GameOverPanel::RetryBtn() {
