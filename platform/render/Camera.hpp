@@ -12,6 +12,10 @@ class Camera : public Component {
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.1f;
     float farClip = 100.0f;
+    // Distances from the camera over which surfaces fade into the bottom colour of the
+    // sky; no fading when the end is not beyond the start.
+    float fogStart = 0.0f;
+    float fogEnd = 0.0f;
 };
 
 // The sky behind everything: a vertical colour gradient from the bottom (time 0) of the

@@ -23,6 +23,7 @@ void Texture2D::Assign(int width, int height, std::vector<std::uint8_t> pixels) 
     _width = width;
     _height = height;
     _pixels = std::move(pixels);
+    ++_revision;
 }
 
 }  // namespace platform

@@ -15,6 +15,8 @@ class Texture2D {
     int Width() const { return _width; }
     int Height() const { return _height; }
     const std::vector<std::uint8_t>& Pixels() const { return _pixels; }
+    // Grows with every Assign, so that the renderer knows when to upload again.
+    std::uint64_t Revision() const { return _revision; }
 
     // Replaces size and pixels; `pixels` holds width * height * 4 bytes.
     void Assign(int width, int height, std::vector<std::uint8_t> pixels);
@@ -23,6 +25,7 @@ class Texture2D {
     int _width;
     int _height;
     std::vector<std::uint8_t> _pixels;
+    std::uint64_t _revision = 0;
 };
 
 }  // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/render/GlProgram.hpp"
+#include "platform/render/GpuMeshCache.hpp"
+#include "platform/render/SceneItems.hpp"
+
+namespace platform {
+
+// The view of one frame: matrices, the eye, and the colour far things fade into.
+struct View {
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+    glm::vec3 eye{0, 0, 0};
+    glm::vec3 fogColor{1, 1, 1};
+    float fogStart = 0;
+    float fogEnd = 0;
+};
+
+// Meshes with their per-instance material colour under one soft key light and a sky
+// light, fading into the fog colour with distance. Opaque meshes go first, in one
+// instanced draw per mesh; translucent ones after, farthest first, without writing depth.
+class MeshPass {
+  public:
+    MeshPass();
+    ~MeshPass();
+    MeshPass(const MeshPass&) = delete;
+    MeshPass& operator=(const MeshPass&) = delete;
+
+    void Draw(const std::vector<SceneItems::Item<const MeshRenderer>>& meshes, const View& view);
+
+  private:
+    struct Instance {
+        glm::mat4 world;
+        glm::vec4 color;
+        glm::vec4 params;  // x: 1 when unlit
+    };
+    void DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& instances);
+
+    GlProgram program_;
+    GpuMeshCache meshes_;
+    GLuint instanceBuffer_ = 0;
+    size_t instanceCapacity_ = 0;
+    long frames_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#include "platform/render/SceneRenderer.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace platform {
+
+View MakeView(const Camera& camera, const glm::mat4& cameraWorld, const SkyBackground* sky,
+              glm::ivec2 viewport) {
+    View view;
+    // The camera's own scale (or its parents') must not distort the view.
+    glm::mat4 pose = cameraWorld;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float length = glm::length(glm::vec3(pose[axis]));
+        if (length > 0) pose[axis] /= length;
+    }
+    view.view = glm::inverse(pose);
+    view.eye = glm::vec3(cameraWorld[3]);
+    const float aspect =
+        viewport.y > 0 ? static_cast<float>(viewport.x) / static_cast<float>(viewport.y) : 1.0f;
+    view.projection =
+        glm::perspective(glm::radians(camera.fieldOfView), aspect, camera.nearClip, camera.farClip);
+    const Color bottom = sky ? sky->gradient.Evaluate(0) : SkyBackground().gradient.Evaluate(0);
+    view.fogColor = {bottom.r, bottom.g, bottom.b};
+    view.fogStart = camera.fogStart;
+    view.fogEnd = camera.fogEnd;
+    return view;
+}
+
+SceneRenderer::SceneRenderer(GpuTextureCache& textures) : effects_(textures), textures_(textures) {}
+
+void SceneRenderer::Render(const Scene& scene, glm::ivec2 viewport) {
+    glViewport(0, 0, viewport.x, viewport.y);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const SceneItems items = SceneItems::Collect(scene);
+    sky_.Draw(items.sky ? items.sky->gradient : SkyBackground().gradient);
+    if (items.camera) {
+        const View view = MakeView(*items.camera, items.cameraWorld, items.sky, viewport);
+        meshes_.Draw(items.meshes, view);
+        effects_.Draw(items, view, scene.clock().time(), scene.clock().deltaTime());
+    }
+    if (++frames_ % 300 == 0) textures_.Prune();
+}
+
+}  // namespace platform
