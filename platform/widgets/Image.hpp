@@ -9,10 +9,13 @@
 namespace platform {
 
 // A UI image: a sprite (or a plain rectangle when it has none) tinted by a colour, drawn
-// whole or filled to a fraction.
+// whole, sliced (the sprite's border keeps its size in layout units while the middle
+// stretches) or filled to a fraction: from the left, from the bottom, or round from the
+// top. An image that is a raycast target takes the pointer: presses on it do not reach
+// the game behind.
 class Image : public Component {
   public:
-    enum class Type { Simple, Filled };
+    enum class Type { Simple, Filled, Sliced };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 
     Color color = Color::White();
@@ -21,6 +24,7 @@ class Image : public Component {
     FillMethod fillMethod = FillMethod::Horizontal;
     float fillAmount = 1.0f;  // 0..1, used when filled
     bool fillClockwise = true;
+    bool raycastTarget = true;
 };
 
 }  // namespace platform

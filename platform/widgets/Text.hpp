@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <string>
 
 #include "platform/core/Component.hpp"
@@ -7,7 +8,8 @@
 
 namespace platform {
 
-// A UI text in UTF-8.
+// A UI text in UTF-8, one line per '\n', centred vertically in its rectangle. A shadow
+// with some opacity is drawn first, moved by shadowOffset (layout units).
 class Text : public Component {
   public:
     enum class Align { Left, Center, Right };
@@ -17,6 +19,8 @@ class Text : public Component {
     float fontSize = 36;  // layout units
     bool bold = false;
     Align align = Align::Center;
+    Color shadowColor{0, 0, 0, 0};
+    glm::vec2 shadowOffset{0, -3};
 };
 
 }  // namespace platform
