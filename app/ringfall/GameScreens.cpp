@@ -4,6 +4,7 @@
 
 #include "game/GameManager.hpp"
 #include "platform/render/Texture2D.hpp"
+#include "platform/widgets/Canvas.hpp"
 #include "platform/widgets/Image.hpp"
 #include "platform/widgets/RectTransform.hpp"
 #include "platform/widgets/Text.hpp"
@@ -79,6 +80,7 @@ UIManager* BuildScreens(platform::Scene& scene, GameManager& game,
                         std::map<std::string, platform::Handle<platform::Button>>& buttons) {
     GameObject* canvas = scene.CreateObject("Canvas");
     canvas->SetActive(false);  // wakes with the rest of the scene
+    canvas->AddComponent<platform::Canvas>();
     auto* ui = canvas->AddComponent<UIManager>();
     ui->m_game = &game;
 

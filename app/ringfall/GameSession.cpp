@@ -41,7 +41,8 @@ GameSession::GameSession(const Options& options, const LevelData& data,
     InstallObservers();
     if (options.level) DataManager::SetLevel(*options.level);
     platform::AudioDeviceOptions audio;
-    audio.headless = options.headless;
+    // Screenshots are made without sound, on the same clock as headless runs.
+    audio.headless = options.headless || !options.screenshotFile.empty();
     scene_.Service<platform::AudioService>().Open(audio);
     scene_.Service<platform::AudioService>().device()->SetStartObserver(
         [this](const platform::AudioStartEvent& event) {
@@ -183,6 +184,10 @@ void GameSession::Run(const std::atomic<bool>& stop) {
     } else {
         frames = loop.RunPaced(stop);
     }
+    PrintSummary(frames);
+}
+
+void GameSession::PrintSummary(long frames) const {
     std::printf("{\"played\":%ld,\"finished\":%ld,\"crashed\":%ld,\"frames\":%ld}\n", played_,
                 finished_, crashed_, frames);
     std::fflush(stdout);

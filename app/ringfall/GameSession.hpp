@@ -24,12 +24,19 @@ class GameSession {
     // Runs until the frame or level limit, or until stop; prints the summary line.
     void Run(const std::atomic<bool>& stop);
 
-  private:
-    void InstallObservers();
+    // For a front end that runs the frames itself: the scripted input and the bot before a
+    // frame; the trace after it, false once the level limit is reached.
     void BeforeFrame();
     bool AfterFrame();
+    // The finger on the game screen, and a button by its name, as the trace records them.
     void Press(bool pressed);
     void Click(const std::string& name);
+    void PrintSummary(long frames) const;
+    platform::Scene& scene() { return scene_; }
+    const GameScene& game() const { return game_; }
+
+  private:
+    void InstallObservers();
     void TraceWindows();
     void LevelEnd(const char* outcome);
 

@@ -7,23 +7,30 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ringfall [--headless] [--level L] [--seed S] [--frames N] [--input FILE]\n"
-    "                [--autoplay] [--levels K] [--trace FILE] [--size WxH]\n"
-    "                [--data-dir DIR] [--assets DIR]\n"
+    "usage: ringfall [--headless | --screenshot FILE] [--level L] [--seed S] [--frames N]\n"
+    "                [--input FILE] [--autoplay] [--levels K] [--trace FILE] [--size WxH]\n"
+    "                [--fullscreen] [--show-fps] [--data-dir DIR] [--assets DIR]\n"
     "\n"
-    "Plays Ringfall. Until the window arrives the game runs its headless loop.\n"
+    "Plays Ringfall in a window: hold a mouse button, a touch or the space bar to drop the\n"
+    "ball; Escape quits, F11 switches full screen.\n"
     "\n"
     "  --headless       run without window or sound, frames of exactly 1/60 s\n"
+    "  --screenshot FILE  render the frames (of exactly 1/60 s, without sound) off screen\n"
+    "                   and write the last one to FILE as a PNG, then exit\n"
     "  --level L        store L as the current level before the game starts\n"
     "  --seed S         seed of the shared random generator (default: from the clock)\n"
-    "  --frames N       stop after N frames (default: run until interrupted)\n"
+    "  --frames N       stop after N frames (default: run until interrupted; 1 with\n"
+    "                   --screenshot)\n"
     "  --input FILE     scripted touches and clicks, one a line: \"FRAME press\",\n"
     "                   \"FRAME release\" or \"FRAME click NAME\" (NAME: play, sound,\n"
     "                   vibrate, settings, retry, continue, next)\n"
     "  --autoplay       let the bot play\n"
     "  --levels K       stop after K level results (finished or crashed)\n"
     "  --trace FILE     write the game's events to FILE, one JSON object a line\n"
-    "  --size WxH       screen size in pixels (default 1080x1920)\n"
+    "  --size WxH       window or screen size in pixels (default 540x960; 1080x1920\n"
+    "                   headless)\n"
+    "  --fullscreen     start in full screen\n"
+    "  --show-fps       draw the frame rate\n"
     "  --data-dir DIR   keep preferences and caches in DIR\n"
     "                   (default: $XDG_DATA_HOME/ringfall or ~/.local/share/ringfall)\n"
     "  --assets DIR     the game's assets (default: the assets folder of the source tree)\n"
@@ -73,6 +80,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, bool& showHelp) {
             options.headless = true;
         } else if (arg == "--autoplay") {
             options.autoplay = true;
+        } else if (arg == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (arg == "--show-fps") {
+            options.showFps = true;
         } else if (arg == "--frames") {
             long count = 0;
             if (!ParseNumber(value(), count, 0L)) return fail("--frames needs a whole number");
@@ -93,18 +104,27 @@ std::optional<Options> ParseOptions(int argc, char** argv, bool& showHelp) {
             if (!ParseSize(value(), options.screenWidth, options.screenHeight)) {
                 return fail("--size needs WIDTHxHEIGHT in pixels, such as 540x960");
             }
+            options.sizeGiven = true;
         } else if (arg == "--input" || arg == "--trace" || arg == "--data-dir" ||
-                   arg == "--assets") {
+                   arg == "--assets" || arg == "--screenshot") {
             const char* text = value();
             if (!text || !*text) return fail(std::string(arg) + " needs a path");
-            std::string& target = arg == "--input"      ? options.inputFile
-                                  : arg == "--trace"    ? options.traceFile
-                                  : arg == "--data-dir" ? options.dataDir
-                                                        : options.assetsDir;
+            std::string& target = arg == "--input"        ? options.inputFile
+                                  : arg == "--trace"      ? options.traceFile
+                                  : arg == "--data-dir"   ? options.dataDir
+                                  : arg == "--screenshot" ? options.screenshotFile
+                                                          : options.assetsDir;
             target = text;
         } else {
             return fail("unknown option " + std::string(arg));
         }
+    }
+    if (options.headless && !options.screenshotFile.empty()) {
+        return fail("--screenshot needs the renderer; it cannot be --headless");
+    }
+    if (!options.sizeGiven && !options.headless) {
+        options.screenWidth = 540;
+        options.screenHeight = 960;
     }
     return options;
 }

@@ -16,8 +16,13 @@ struct Options {
     std::string traceFile;
     std::string dataDir;
     std::string assetsDir;
+    // 1080 x 1920 headless, 540 x 960 for the window, unless given.
     int screenWidth = 1080;
     int screenHeight = 1920;
+    bool sizeGiven = false;
+    std::string screenshotFile;
+    bool fullscreen = false;
+    bool showFps = false;
 };
 
 // Parses argv; on a usage error prints it with the usage to standard error and returns none.

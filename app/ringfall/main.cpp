@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/ringfall/GameSession.hpp"
+#include "app/ringfall/GameWindow.hpp"
 #include "app/ringfall/LevelData.hpp"
 #include "app/ringfall/Options.hpp"
 #include "platform/services/Screen.hpp"
@@ -14,6 +15,19 @@ std::atomic<bool> stop_requested{false};
 
 void RequestStop(int) {
     stop_requested = true;
+}
+
+// The window comes first: the game reads the screen size when its scene is made.
+void RunWindowed(const Options& options, const LevelData& data,
+                 const std::filesystem::path& assets) {
+    const bool screenshot = !options.screenshotFile.empty();
+    GameWindow window(options, screenshot);
+    GameSession session(options, data, assets);
+    window.Attach(session);
+    const long frames = screenshot ? window.Screenshot(options.screenshotFile,
+                                                       options.frames.value_or(1), stop_requested)
+                                   : window.Play(stop_requested);
+    session.PrintSummary(frames);
 }
 
 }  // namespace
@@ -31,9 +45,13 @@ int main(int argc, char** argv) {
                                              : std::filesystem::path(options->assetsDir);
     try {
         LevelData data = LevelData::Load(assets / "levels.json");
-        platform::Screen::SetSize(options->screenWidth, options->screenHeight);
-        GameSession session(*options, data, assets);
-        session.Run(stop_requested);
+        if (options->headless) {
+            platform::Screen::SetSize(options->screenWidth, options->screenHeight);
+            GameSession session(*options, data, assets);
+            session.Run(stop_requested);
+        } else {
+            RunWindowed(*options, data, assets);
+        }
     } catch (const LevelDataError& error) {
         std::fprintf(stderr, "ringfall: %s\n", error.what());
         return 2;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/core/Handle.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/widgets/Text.hpp"
+
+// The frame rate in the top left corner, on its own canvas over the game's screens,
+// counted over half a second of real time.
+class FpsCounter {
+  public:
+    static constexpr float kPeriod = 0.5f;
+
+    explicit FpsCounter(platform::Scene& scene);
+    void Add(float realDelta);
+
+  private:
+    platform::Handle<platform::Text> text_;
+    float elapsed_ = 0;
+    int frames_ = 0;
+};

@@ -1,0 +1,171 @@
+#include "app/ringfall/GameWindow.hpp"
+
+#include "game/GameManager.hpp"
+#include "platform/core/MainLoop.hpp"
+#include "platform/render/ImageEncoder.hpp"
+#include "platform/services/Screen.hpp"
+#include "platform/services/Vibration.hpp"
+#include "platform/widgets/WidgetLayout.hpp"
+#include "platform/window/FramePacer.hpp"
+
+namespace {
+
+constexpr int kSamples = 4;
+
+platform::WindowOptions WindowOptionsOf(const Options& options, bool offscreen) {
+    platform::WindowOptions window;
+    window.width = options.screenWidth;
+    window.height = options.screenHeight;
+    window.fullscreen = options.fullscreen && !offscreen;
+    window.hidden = offscreen;
+    window.samples = offscreen ? 0 : kSamples;
+    return window;
+}
+
+}  // namespace
+
+GameWindow::GameWindow(const Options& options, bool offscreen)
+    : options_(options),
+      window_(WindowOptionsOf(options, offscreen)),
+      sceneRenderer_(textures_),
+      widgetRenderer_(textures_, fonts_) {
+    if (offscreen) {
+        target_ = std::make_unique<platform::RenderTarget>(
+            glm::ivec2(options.screenWidth, options.screenHeight), kSamples);
+    } else {
+        haptics_ = std::make_unique<platform::Haptics>();
+        if (haptics_->HasDevice()) {
+            platform::Vibration::SetBackend(
+                [haptics = haptics_.get()] { return haptics->Rumble(); });
+        }
+    }
+    const glm::ivec2 size = ScreenSize();
+    platform::Screen::SetSize(size.x, size.y);
+}
+
+GameWindow::~GameWindow() {
+    if (haptics_ && haptics_->HasDevice()) platform::Vibration::SetBackend(nullptr);
+}
+
+void GameWindow::Attach(GameSession& session) {
+    session_ = &session;
+    if (options_.showFps) fps_.emplace(session.scene());
+}
+
+glm::ivec2 GameWindow::ScreenSize() const {
+    return target_ ? target_->size() : window_.DrawableSize();
+}
+
+long GameWindow::Play(const std::atomic<bool>& stop) {
+    platform::FramePacer pacer(window_.SwapsArePaced());
+    long frames = 0;
+    while (!stop.load() && (!options_.frames || frames < *options_.frames)) {
+        const float delta = pacer.NextFrame();
+        ++frames;
+        if (!Frame(delta)) break;
+    }
+    return frames;
+}
+
+long GameWindow::Screenshot(const std::filesystem::path& file, long frames,
+                            const std::atomic<bool>& stop) {
+    long done = 0;
+    while (done < frames && !stop.load()) {
+        ++done;
+        if (!Frame(platform::MainLoop::kHeadlessFrameTime)) break;
+    }
+    platform::WritePng(ReadFrame(), file);
+    return done;
+}
+
+bool GameWindow::Frame(float delta) {
+    session_->BeforeFrame();
+    HandleEvents();
+    session_->scene().Frame(delta);
+    const bool going = session_->AfterFrame();
+    if (fps_) fps_->Add(delta);
+    Draw();
+    return going && !quit_;
+}
+
+void GameWindow::HandleEvents() {
+    for (const platform::InputEvent& event : input_.Poll(window_)) {
+        switch (event.kind) {
+            case platform::InputEvent::Kind::PointerDown:
+                PointerDown(event.position);
+                break;
+            case platform::InputEvent::Kind::PointerUp:
+                PointerUp(event.position);
+                break;
+            case platform::InputEvent::Kind::KeyDown:
+            case platform::InputEvent::Kind::KeyUp:
+                keyFinger_ = event.kind == platform::InputEvent::Kind::KeyDown;
+                UpdateFinger();
+                break;
+            case platform::InputEvent::Kind::Quit:
+                quit_ = true;
+                break;
+            case platform::InputEvent::Kind::ToggleFullscreen:
+                if (!target_) window_.SetFullscreen(!window_.IsFullscreen());
+                break;
+            case platform::InputEvent::Kind::Resized: {
+                const glm::ivec2 size = ScreenSize();
+                platform::Screen::SetSize(size.x, size.y);
+                break;
+            }
+        }
+    }
+}
+
+void GameWindow::PointerDown(glm::vec2 position) {
+    const auto layout = platform::WidgetLayout::Compute(session_->scene(), ScreenSize());
+    if (router_.Down(layout, position)) {
+        pointerFinger_ = true;
+        UpdateFinger();
+    }
+}
+
+void GameWindow::PointerUp(glm::vec2 position) {
+    if (pointerFinger_) {
+        pointerFinger_ = false;
+        UpdateFinger();
+    }
+    const auto layout = platform::WidgetLayout::Compute(session_->scene(), ScreenSize());
+    if (platform::Button* button = router_.Up(layout, position)) ClickButton(button);
+}
+
+void GameWindow::UpdateFinger() {
+    const bool down = pointerFinger_ || keyFinger_;
+    if (down == finger_) return;
+    finger_ = down;
+    session_->Press(down);
+}
+
+void GameWindow::ClickButton(platform::Button* button) {
+    // Named buttons go through the session, so that the trace shows them.
+    for (const auto& [name, handle] : session_->game().buttons) {
+        if (handle.get() == button) {
+            session_->Click(name);
+            return;
+        }
+    }
+    button->Click();
+}
+
+void GameWindow::Draw() {
+    const glm::ivec2 size = ScreenSize();
+    if (target_) {
+        target_->Bind();
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    sceneRenderer_.Render(session_->scene(), size);
+    const auto layout = platform::WidgetLayout::Compute(session_->scene(), size);
+    widgetRenderer_.Draw(layout, size, router_.Held());
+    if (!target_) window_.Swap();
+}
+
+platform::Texture2D GameWindow::ReadFrame() const {
+    if (target_) return target_->Read();
+    return platform::ReadFramebuffer(window_.DrawableSize());
+}

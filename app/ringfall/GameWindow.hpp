@@ -1,0 +1,74 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/ringfall/FpsCounter.hpp"
+#include "app/ringfall/GameSession.hpp"
+#include "app/ringfall/Options.hpp"
+#include "platform/render/GpuTextureCache.hpp"
+#include "platform/render/RenderTarget.hpp"
+#include "platform/render/SceneRenderer.hpp"
+#include "platform/widgets/FontLibrary.hpp"
+#include "platform/widgets/PointerRouter.hpp"
+#include "platform/widgets/WidgetRenderer.hpp"
+#include "platform/window/Haptics.hpp"
+#include "platform/window/InputEvents.hpp"
+#include "platform/window/Window.hpp"
+
+// The game on screen: the window, the renderers of the session's scene and its widgets,
+// and the input. A mouse button, a touch or the space bar held on the game area is the
+// finger; on a button, its release over the same button clicks it. Escape quits.
+//
+// For screenshots (and tests) the window stays hidden and frames are drawn off screen at
+// the screen size the options give.
+class GameWindow {
+  public:
+    // Opens the window and sets the screen size the game reads; before the session starts.
+    // An off-screen game window stays hidden and draws at the options' size.
+    GameWindow(const Options& options, bool offscreen);
+    ~GameWindow();
+
+    // Draws this session's scene from now on.
+    void Attach(GameSession& session);
+    // Real-time frames paced at the target frame rate until Escape, the window closing,
+    // stop, the frame limit or the session's level limit. Returns the frames run.
+    long Play(const std::atomic<bool>& stop);
+    // Frames of exactly 1/60 s drawn off screen; writes the last one to `file` as a PNG.
+    long Screenshot(const std::filesystem::path& file, long frames, const std::atomic<bool>& stop);
+
+    // One frame of `delta` seconds: events, the session's frame, drawing. False once the
+    // game should end.
+    bool Frame(float delta);
+    // The last frame drawn off screen (hidden windows only).
+    platform::Texture2D ReadFrame() const;
+    glm::ivec2 ScreenSize() const;
+    platform::Window& window() { return window_; }
+
+  private:
+    void HandleEvents();
+    void PointerDown(glm::vec2 position);
+    void PointerUp(glm::vec2 position);
+    void UpdateFinger();
+    void ClickButton(platform::Button* button);
+    void Draw();
+
+    Options options_;
+    platform::Window window_;
+    std::unique_ptr<platform::Haptics> haptics_;
+    GameSession* session_ = nullptr;
+    platform::GpuTextureCache textures_;
+    platform::FontLibrary fonts_;
+    platform::SceneRenderer sceneRenderer_;
+    platform::WidgetRenderer widgetRenderer_;
+    std::unique_ptr<platform::RenderTarget> target_;
+    std::optional<FpsCounter> fps_;
+    platform::InputEvents input_;
+    platform::PointerRouter router_;
+    bool pointerFinger_ = false;
+    bool keyFinger_ = false;
+    bool finger_ = false;
+    bool quit_ = false;
+};
