@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "app/ringfall/GameScreens.hpp"
+#include "app/ringfall/PieceFade.hpp"
 #include "ball/Ball.hpp"
 #include "ball/BallMover.hpp"
 #include "ball/CameraScaler.hpp"
@@ -43,6 +44,12 @@ constexpr float kPieceTop = -0.16f;
 constexpr float kPieceBottom = -0.26f;
 constexpr int kBallFragments = 8;
 
+// The looks of the scene: a bright ball that stands out on the pale column in front of
+// which it bounces, a golden finish.
+const Color kBallColor{1.0f, 0.26f, 0.38f, 1};
+const Color kColumnColor{0.95f, 0.95f, 0.98f, 1};
+const Color kFinishColor{1.0f, 0.82f, 0.25f, 1};
+
 const char* const kSoundNames[] = {"brick",     "ball_brick", "jump",      "fire_start",
                                    "fire_loop", "game_over",  "game_compl"};
 
@@ -65,6 +72,7 @@ GameObject* MakeShape(platform::Scene& scene, GameObject* templates,
     GameObject* piece = scene.CreateObject("Piece", ring);
     piece->AddComponent<FigurePart>();
     AddMesh(piece, mesh, Color::White());
+    piece->AddComponent<PieceFade>();
     auto* collider = piece->AddComponent<platform::MeshCollider>(
         platform::CollisionMesh::Make(mesh->vertices, mesh->indices), false);
     collider->SetTrigger(true);
@@ -91,7 +99,7 @@ GameObject* MakeFinish(platform::Scene& scene, GameObject* templates, float radi
     const float thickness = kPieceTop - kPieceBottom;
     GameObject* disc = scene.CreateObject("Platform", finish);
     disc->transform().SetLocalPosition({0, (kPieceTop + kPieceBottom) / 2, 0});
-    AddMesh(disc, platform::Primitives::Cylinder(radius, thickness, 40), {0.95f, 0.95f, 1, 1});
+    AddMesh(disc, platform::Primitives::Cylinder(radius, thickness, 40), kFinishColor);
     finish->AddComponent<platform::BoxCollider>(Vector3(0, (kPieceTop + kPieceBottom) / 2, 0),
                                                 Vector3(2 * radius, thickness, 2 * radius));
     return finish;
@@ -107,21 +115,40 @@ GameObject* MakeBallParts(platform::Scene& scene, GameObject* templates,
         fragment->transform().SetLocalPosition(
             {tuning.radius * 0.5f * std::cos(angle), tuning.radius * 0.3f * std::sin(angle * 2),
              -tuning.orbit + tuning.radius * 0.5f * std::sin(angle)});
-        AddMesh(fragment, bit, Color::White());
+        AddMesh(fragment, bit, kBallColor);
         fragment->AddComponent<platform::RigidBody>()->SetUseGravity(true);
     }
     return parts;
 }
 
+// The fire mode's looks: a flame that streams up behind the falling ball, and a burst of
+// sparks when it starts.
 platform::ParticleSystem* AddParticles(platform::Scene& scene, const char* name, GameObject* parent,
                                        float orbit, bool loop) {
     GameObject* object = scene.CreateObject(name, parent);
     object->transform().SetLocalPosition({0, 0, -orbit});
     auto* particles = object->AddComponent<platform::ParticleSystem>();
     particles->loop = loop;
-    particles->burst = loop ? 0 : 30;
-    particles->startColor = {1, 0.6f, 0.1f, 1};
-    particles->endColor = {1, 0.1f, 0, 0};
+    if (loop) {
+        particles->ratePerSecond = 220;
+        particles->lifetime = 0.4f;
+        particles->speed = 0.5f;
+        particles->size = 0.34f;
+        particles->endSize = 0.06f;
+        particles->acceleration = {0, 1.5f, 0};
+        particles->startColor = {1, 0.86f, 0.3f, 1};
+        particles->endColor = {1, 0.18f, 0.04f, 0};
+    } else {
+        particles->burst = 40;
+        particles->ratePerSecond = 0;
+        particles->lifetime = 0.55f;
+        particles->speed = 2.4f;
+        particles->size = 0.11f;
+        particles->endSize = 0.02f;
+        particles->additive = true;
+        particles->startColor = {1, 0.9f, 0.45f, 1};
+        particles->endColor = {1, 0.3f, 0.1f, 0};
+    }
     return particles;
 }
 
@@ -171,10 +198,12 @@ GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
     auto* ball = ballObject->AddComponent<Ball>();
     GameObject* coreSphere = scene.CreateObject("Core Sphere", ballObject);
     coreSphere->transform().SetLocalPosition({0, 0, -tuning.orbit});
-    AddMesh(coreSphere, platform::Primitives::Sphere(tuning.radius, 12, 16), Color::White());
+    AddMesh(coreSphere, platform::Primitives::Sphere(tuning.radius, 16, 24), kBallColor);
     GameObject* trail = scene.CreateObject("Trail", ballObject);
     trail->transform().SetLocalPosition({0, 0, -tuning.orbit});
-    trail->AddComponent<platform::TrailRenderer>()->width = tuning.radius * 1.4f;
+    auto* trailRenderer = trail->AddComponent<platform::TrailRenderer>();
+    trailRenderer->width = tuning.radius * 1.6f;
+    trailRenderer->color = {kBallColor.r, kBallColor.g, kBallColor.b, 0.6f};
     ball->m_coreSphere = coreSphere;
     ball->m_trail = trail;
     ball->m_partsFire = AddParticles(scene, "Fire", ballObject, tuning.orbit, true);
@@ -188,7 +217,7 @@ GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
     GameObject* core = scene.CreateObject("Core", roadObject);
     core->AddComponent<RotateSpin>()->m_speed = data.road.spinSpeed;
     GameObject* column = scene.CreateObject("Column", roadObject);
-    AddMesh(column, platform::Primitives::Cylinder(data.road.columnRadius, 2, 32), {1, 1, 1, 1});
+    AddMesh(column, platform::Primitives::Cylinder(data.road.columnRadius, 2, 32), kColumnColor);
     road->m_objCore = core;
     road->m_objCylinder = column;
     road->m_prefFinish = MakeFinish(scene, templates, data.shapes.front().outerRadius);
@@ -208,8 +237,8 @@ GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
     GameObject* carrier = scene.CreateObject("Camera Carrier");
     carrier->SetActive(false);
     GameObject* cameraObject = scene.CreateObject("Camera", carrier);
-    const Vector3 eye(0, 2.3f, -4.6f);
-    const Vector3 lookAt(0, -0.6f, -tuning.orbit);
+    const Vector3 eye(0, 2.0f, -4.6f);
+    const Vector3 lookAt(0, -0.8f, -tuning.orbit);
     cameraObject->transform().SetLocalPosition(eye);
     cameraObject->transform().SetLocalRotation(
         glm::quatLookAt(glm::normalize(lookAt - eye), Vector3(0, 1, 0)));

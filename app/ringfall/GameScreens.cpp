@@ -1,9 +1,7 @@
 #include "app/ringfall/GameScreens.hpp"
 
-#include <memory>
-
+#include "app/ringfall/GameArt.hpp"
 #include "game/GameManager.hpp"
-#include "platform/render/Texture2D.hpp"
 #include "platform/widgets/Canvas.hpp"
 #include "platform/widgets/Image.hpp"
 #include "platform/widgets/RectTransform.hpp"
@@ -17,6 +15,14 @@ using platform::Text;
 
 namespace {
 
+const Color kInk{0.17f, 0.18f, 0.26f, 1};
+const Color kMuted{0.46f, 0.48f, 0.56f, 1};
+const Color kAccent{1.0f, 0.30f, 0.43f, 1};
+const Color kGo{0.13f, 0.78f, 0.52f, 1};
+const Color kGold{1.0f, 0.79f, 0.23f, 1};
+const Color kWhite = Color::White();
+const Color kShadow{0, 0, 0, 0.28f};
+
 GameObject* Widget(platform::Scene& scene, const char* name, GameObject* parent, glm::vec2 anchor,
                    glm::vec2 offset, glm::vec2 size) {
     GameObject* object = scene.CreateObject(name, parent);
@@ -27,41 +33,34 @@ GameObject* Widget(platform::Scene& scene, const char* name, GameObject* parent,
     return object;
 }
 
-Text* AddText(GameObject* object, const std::string& text, float size, Color color) {
+Text* AddText(GameObject* object, const std::string& text, float size, Color color,
+              Color shadow = {0, 0, 0, 0}) {
     auto* widget = object->AddComponent<Text>();
     widget->text = text;
     widget->fontSize = size;
     widget->color = color;
     widget->bold = true;
+    widget->shadowColor = shadow;
+    widget->shadowOffset = {0, -size / 14};
     return widget;
 }
 
-Image* AddImage(GameObject* object, Color color) {
+Image* AddImage(GameObject* object, Color color,
+                std::shared_ptr<const platform::Sprite> sprite = nullptr,
+                Image::Type type = Image::Type::Simple) {
     auto* image = object->AddComponent<Image>();
     image->color = color;
+    image->sprite = std::move(sprite);
+    image->type = type;
     return image;
 }
 
-// A small icon texture: a filled disc, crossed out when off.
-std::shared_ptr<const platform::Sprite> SwitchIcon(bool on) {
-    constexpr int kSize = 32;
-    std::vector<std::uint8_t> pixels(kSize * kSize * 4, 0);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            float dx = static_cast<float>(x) - 15.5f, dy = static_cast<float>(y) - 15.5f;
-            bool disc = dx * dx + dy * dy < 14.0f * 14.0f;
-            bool cross = !on && std::abs(dx - dy) < 2.0f && disc;
-            std::uint8_t* p = &pixels[static_cast<size_t>(y * kSize + x) * 4];
-            if (cross) {
-                p[0] = 230, p[1] = 40, p[2] = 60, p[3] = 255;
-            } else if (disc) {
-                p[0] = p[1] = p[2] = 255, p[3] = 255;
-            }
-        }
-    }
-    auto texture = std::make_shared<platform::Texture2D>(kSize, kSize);
-    texture->Assign(kSize, kSize, std::move(pixels));
-    return platform::Sprite::Create(texture, {0, 0, kSize, kSize}, {0.5f, 0.5f});
+// HUD pieces are only shown: presses on them belong to the game.
+Image* AddHudImage(GameObject* object, Color color,
+                   std::shared_ptr<const platform::Sprite> sprite) {
+    Image* image = AddImage(object, color, std::move(sprite));
+    image->raycastTarget = false;
+    return image;
 }
 
 platform::Button* AddButton(GameObject* object, std::function<void()> handler) {
@@ -70,9 +69,142 @@ platform::Button* AddButton(GameObject* object, std::function<void()> handler) {
     return button;
 }
 
-const Color kPanel{0.08f, 0.08f, 0.14f, 0.82f};
-const Color kAccent{1.0f, 0.78f, 0.2f, 1.0f};
-const Color kWhite = Color::White();
+// A round-ended button with its label.
+GameObject* PillButton(platform::Scene& scene, const char* name, GameObject* parent,
+                       glm::vec2 anchor, const std::string& label, Color color) {
+    GameObject* button = Widget(scene, name, parent, anchor, {0, 0}, {330, 88});
+    AddImage(button, color, GameArt::RoundedBox(44), Image::Type::Sliced);
+    AddText(button, label, 34, kWhite, {0, 0, 0, 0.18f});
+    return button;
+}
+
+// A modal window: a dimmed backdrop over the whole screen, a white card with its shadow.
+// Returns the card; `window` is the object that shows and hides.
+GameObject* ModalWindow(platform::Scene& scene, const char* name, GameObject* canvas,
+                        GameObject*& window) {
+    window = scene.CreateObject(name, canvas);
+    window->AddComponent<platform::RectTransform>()->fillParent = true;
+    AddImage(window, {0.05f, 0.04f, 0.12f, 0.45f});
+    constexpr float kBlur = 26;
+    const glm::vec2 card(440, 470);
+    AddImage(Widget(scene, "Shadow", window, {0.5f, 0.5f}, {0, -10}, card + 2 * kBlur),
+             {0, 0, 0, 0.35f}, GameArt::BoxShadow(34, kBlur), Image::Type::Sliced);
+    GameObject* panel = Widget(scene, "Card", window, {0.5f, 0.5f}, {0, 10}, card);
+    AddImage(panel, kWhite, GameArt::RoundedBox(34), Image::Type::Sliced);
+    return panel;
+}
+
+GameInPanel* BuildHud(platform::Scene& scene, GameObject* canvas) {
+    GameObject* hud = Widget(scene, "HUD", canvas, {0.5f, 0.5f}, {0, 0}, {540, 960});
+    auto* panel = hud->AddComponent<GameInPanel>();
+    constexpr float kRow = -74;
+    // The level colour: the badges at the two ends of the progress bar.
+    GameObject* core = Widget(scene, "LevelColour", hud, {0.5f, 1.0f}, {0, kRow}, {400, 64});
+    AddHudImage(Widget(scene, "CircleL", core, {0, 0.5f}, {0, 0}, {64, 64}), kAccent,
+                GameArt::Disc(64));
+    AddHudImage(Widget(scene, "CircleR", core, {1, 0.5f}, {0, 0}, {64, 64}), kWhite,
+                GameArt::Disc(64));
+    AddHudImage(Widget(scene, "BarBack", hud, {0.5f, 1.0f}, {0, kRow}, {268, 20}), {1, 1, 1, 0.55f},
+                GameArt::Pill(268, 20));
+    Image* bar = AddHudImage(Widget(scene, "Bar", hud, {0.5f, 1.0f}, {0, kRow}, {268, 20}), kAccent,
+                             GameArt::Pill(268, 20));
+    bar->type = Image::Type::Filled;
+    bar->fillMethod = Image::FillMethod::Horizontal;
+    bar->fillAmount = 0;
+    panel->m_core = core;
+    panel->m_imgBar = bar;
+    panel->m_txtNumL = AddText(
+        Widget(scene, "LevelLeft", hud, {0.5f, 1.0f}, {-200, kRow}, {64, 64}), "1", 30, kWhite);
+    panel->m_txtNumR = AddText(
+        Widget(scene, "LevelRight", hud, {0.5f, 1.0f}, {200, kRow}, {64, 64}), "2", 30, kAccent);
+
+    // The fire ring below the bar: its track, its fill, and a word in its middle.
+    GameObject* ring = Widget(scene, "FireRing", hud, {0.5f, 1.0f}, {0, -168}, {96, 96});
+    AddHudImage(Widget(scene, "FireTrack", ring, {0.5f, 0.5f}, {0, 0}, {96, 96}), {1, 1, 1, 0.3f},
+                GameArt::Ring(96, 0.3f));
+    Image* ringFill = AddHudImage(Widget(scene, "FireFill", ring, {0.5f, 0.5f}, {0, 0}, {96, 96}),
+                                  kWhite, GameArt::Ring(96, 0.3f));
+    ringFill->type = Image::Type::Filled;
+    ringFill->fillMethod = Image::FillMethod::Radial360;
+    ringFill->fillAmount = 0;
+    AddText(Widget(scene, "FireLabel", ring, {0.5f, 0.5f}, {0, 0}, {96, 40}), "FIRE", 20, kWhite,
+            kShadow);
+    panel->m_circleBar = ring;
+    panel->m_imgCircleBar = ringFill;
+    GameObject* warning = Widget(scene, "FireWarning", hud, {0.5f, 1.0f}, {0, -246}, {420, 44});
+    AddText(warning, "FIRE ENDING!", 32, {1, 0.42f, 0.18f, 1}, {0.35f, 0.0f, 0.05f, 0.45f});
+    warning->SetActive(false);
+    panel->m_objWarning = warning;
+    return panel;
+}
+
+MainPanel* BuildMainMenu(platform::Scene& scene, GameObject* canvas, UIManager* ui,
+                         std::map<std::string, platform::Handle<platform::Button>>& buttons) {
+    GameObject* menu = Widget(scene, "MainMenu", canvas, {0.5f, 0.5f}, {0, 0}, {540, 960});
+    auto* mainPanel = menu->AddComponent<MainPanel>();
+    // Over the tower, below the ball's bounce.
+    AddText(Widget(scene, "Title", menu, {0.5f, 0.6f}, {0, 0}, {500, 100}), "RINGFALL", 80, kWhite,
+            {0.1f, 0.05f, 0.3f, 0.45f});
+    AddText(Widget(scene, "Tagline", menu, {0.5f, 0.6f}, {0, -66}, {500, 40}),
+            "smash through the tower", 26, kWhite, {0.1f, 0.05f, 0.3f, 0.45f});
+    GameObject* play = Widget(scene, "Play", menu, {0.5f, 0.2f}, {0, 0}, {460, 110});
+    AddText(play, "HOLD TO DROP", 38, kWhite, kShadow);
+    buttons["play"] = AddButton(play, [ui] { ui->onClickPlayMain(); });
+
+    // Settings: the gear opens a drawer above it with the two switches.
+    GameObject* settings = Widget(scene, "Settings", menu, {0, 0}, {58, 58}, {68, 68});
+    AddImage(settings, kWhite, GameArt::GearIcon(68));
+    buttons["settings"] = AddButton(settings, [mainPanel] { mainPanel->SettingBtn(); });
+    GameObject* drawer = Widget(scene, "SettingsDrawer", menu, {0, 0}, {58, 184}, {80, 172});
+    AddImage(drawer, {1, 1, 1, 0.35f}, GameArt::RoundedBox(40), Image::Type::Sliced);
+    GameObject* sound = Widget(scene, "Sound", drawer, {0.5f, 0}, {0, 46}, {64, 64});
+    GameObject* vibrate = Widget(scene, "Vibrate", drawer, {0.5f, 0}, {0, 124}, {64, 64});
+    mainPanel->settingContainer = drawer;
+    mainPanel->soundBtn = AddImage(sound, kWhite);
+    mainPanel->soundSprites = {GameArt::SoundIcon(64, false), GameArt::SoundIcon(64, true)};
+    mainPanel->vibrateBtn = AddImage(vibrate, kWhite);
+    mainPanel->vibrateSprites = {GameArt::VibrateIcon(64, false), GameArt::VibrateIcon(64, true)};
+    buttons["sound"] = AddButton(sound, [mainPanel] { mainPanel->SoundBtn(); });
+    buttons["vibrate"] = AddButton(vibrate, [mainPanel] { mainPanel->VibrateBtn(); });
+    drawer->SetActive(false);
+    return mainPanel;
+}
+
+GameOverPanel* BuildGameOver(platform::Scene& scene, GameObject* canvas,
+                             std::map<std::string, platform::Handle<platform::Button>>& buttons) {
+    GameObject* window = nullptr;
+    GameObject* card = ModalWindow(scene, "GameOver", canvas, window);
+    auto* panel = window->AddComponent<GameOverPanel>();
+    AddText(Widget(scene, "Title", card, {0.5f, 0.8f}, {0, 0}, {400, 70}), "GAME OVER", 50, kInk);
+    AddText(Widget(scene, "Hint", card, {0.5f, 0.655f}, {0, 0}, {400, 36}),
+            "let go over the dark pieces", 22, kMuted);
+    // Retry first: the continue offer (after a video) only sometimes fills the slot below.
+    GameObject* retry = PillButton(scene, "Retry", card, {0.5f, 0.4f}, "RETRY", kAccent);
+    GameObject* cont = PillButton(scene, "Continue", card, {0.5f, 0.165f}, "CONTINUE", kGo);
+    buttons["continue"] = AddButton(cont, [panel] { panel->ContinueBtn(); });
+    buttons["retry"] = AddButton(retry, [panel] { panel->RetryBtn(); });
+    panel->continueBtn = cont;
+    panel->retryBtn = retry;
+    panel->waveAds = Widget(scene, "WaveAds", card, {0.5f, 0}, {0, -130}, {320, 180});
+    window->SetActive(false);
+    return panel;
+}
+
+GameWinPanel* BuildWin(platform::Scene& scene, GameObject* canvas,
+                       std::map<std::string, platform::Handle<platform::Button>>& buttons) {
+    GameObject* window = nullptr;
+    GameObject* card = ModalWindow(scene, "Win", canvas, window);
+    auto* panel = window->AddComponent<GameWinPanel>();
+    AddText(Widget(scene, "Stars", card, {0.5f, 0.85f}, {0, 0}, {400, 70}), "\u2605 \u2605 \u2605",
+            52, kGold, {0.6f, 0.35f, 0, 0.25f});
+    panel->txtComplete =
+        AddText(Widget(scene, "Complete", card, {0.5f, 0.57f}, {0, 0}, {420, 150}), "", 46, kInk);
+    GameObject* next = PillButton(scene, "Next", card, {0.5f, 0.2f}, "NEXT", kAccent);
+    buttons["next"] = AddButton(next, [panel] { panel->NextBtn(); });
+    panel->waveAds = Widget(scene, "WaveAds", card, {0.5f, 0}, {0, -130}, {320, 180});
+    window->SetActive(false);
+    return panel;
+}
 
 }  // namespace
 
@@ -83,93 +215,9 @@ UIManager* BuildScreens(platform::Scene& scene, GameManager& game,
     canvas->AddComponent<platform::Canvas>();
     auto* ui = canvas->AddComponent<UIManager>();
     ui->m_game = &game;
-
-    // HUD: level numbers at the ends of the progress bar, the fire ring below.
-    GameObject* hud = Widget(scene, "HUD", canvas, {0.5f, 0.5f}, {0, 0}, {540, 960});
-    auto* panel = hud->AddComponent<GameInPanel>();
-    GameObject* core = Widget(scene, "LevelColour", hud, {0.5f, 1.0f}, {0, -70}, {360, 40});
-    AddImage(Widget(scene, "CircleL", core, {0, 0.5f}, {-20, 0}, {56, 56}), kAccent);
-    AddImage(Widget(scene, "CircleR", core, {1, 0.5f}, {20, 0}, {56, 56}), kAccent);
-    AddImage(Widget(scene, "BarBack", hud, {0.5f, 1.0f}, {0, -70}, {320, 16}), {1, 1, 1, 0.35f});
-    auto* bar = AddImage(Widget(scene, "Bar", hud, {0.5f, 1.0f}, {0, -70}, {320, 16}), kAccent);
-    bar->type = Image::Type::Filled;
-    bar->fillMethod = Image::FillMethod::Horizontal;
-    bar->fillAmount = 0;
-    panel->m_core = core;
-    panel->m_imgBar = bar;
-    panel->m_txtNumL = AddText(Widget(scene, "LevelLeft", hud, {0.5f, 1.0f}, {-200, -70}, {56, 56}),
-                               "1", 28, {0.1f, 0.1f, 0.15f, 1});
-    panel->m_txtNumR = AddText(Widget(scene, "LevelRight", hud, {0.5f, 1.0f}, {200, -70}, {56, 56}),
-                               "2", 28, {0.1f, 0.1f, 0.15f, 1});
-    GameObject* ring = Widget(scene, "FireRing", hud, {0.5f, 1.0f}, {0, -170}, {110, 110});
-    auto* ringFill =
-        AddImage(Widget(scene, "FireFill", ring, {0.5f, 0.5f}, {0, 0}, {110, 110}), kWhite);
-    ringFill->type = Image::Type::Filled;
-    ringFill->fillMethod = Image::FillMethod::Radial360;
-    ringFill->fillAmount = 0;
-    panel->m_circleBar = ring;
-    panel->m_imgCircleBar = ringFill;
-    GameObject* warning = Widget(scene, "FireWarning", hud, {0.5f, 1.0f}, {0, -250}, {400, 40});
-    AddText(warning, "FIRE ENDING!", 30, {1, 0.3f, 0.2f, 1});
-    warning->SetActive(false);
-    panel->m_objWarning = warning;
-
-    // Main menu: the play button and the settings drawer.
-    GameObject* menu = Widget(scene, "MainMenu", canvas, {0.5f, 0.5f}, {0, 0}, {540, 960});
-    auto* mainPanel = menu->AddComponent<MainPanel>();
-    AddText(Widget(scene, "Title", menu, {0.5f, 0.75f}, {0, 0}, {480, 90}), "RINGFALL", 72, kWhite);
-    GameObject* play = Widget(scene, "Play", menu, {0.5f, 0.25f}, {0, 0}, {480, 120});
-    AddText(play, "HOLD TO DROP", 40, kWhite);
-    buttons["play"] = AddButton(play, [ui] { ui->onClickPlayMain(); });
-    GameObject* settings = Widget(scene, "Settings", menu, {0, 0}, {60, 60}, {72, 72});
-    AddImage(settings, {1, 1, 1, 0.85f});
-    buttons["settings"] = AddButton(settings, [mainPanel] { mainPanel->SettingBtn(); });
-    GameObject* drawer = Widget(scene, "SettingsDrawer", menu, {0, 0}, {60, 160}, {72, 180});
-    GameObject* sound = Widget(scene, "Sound", drawer, {0.5f, 0}, {0, 40}, {64, 64});
-    GameObject* vibrate = Widget(scene, "Vibrate", drawer, {0.5f, 0}, {0, 120}, {64, 64});
-    mainPanel->settingContainer = drawer;
-    mainPanel->soundBtn = AddImage(sound, kWhite);
-    mainPanel->soundSprites = {SwitchIcon(false), SwitchIcon(true)};
-    mainPanel->vibrateBtn = AddImage(vibrate, kWhite);
-    mainPanel->vibrateSprites = {SwitchIcon(false), SwitchIcon(true)};
-    buttons["sound"] = AddButton(sound, [mainPanel] { mainPanel->SoundBtn(); });
-    buttons["vibrate"] = AddButton(vibrate, [mainPanel] { mainPanel->VibrateBtn(); });
-    drawer->SetActive(false);
-
-    // Game over: continue (after a rewarded video) or retry.
-    GameObject* over = Widget(scene, "GameOver", canvas, {0.5f, 0.5f}, {0, 0}, {460, 520});
-    AddImage(over, kPanel);
-    auto* overPanel = over->AddComponent<GameOverPanel>();
-    AddText(Widget(scene, "Title", over, {0.5f, 0.8f}, {0, 0}, {420, 80}), "GAME OVER", 56, kWhite);
-    GameObject* cont = Widget(scene, "Continue", over, {0.5f, 0.45f}, {0, 0}, {360, 96});
-    AddImage(cont, {0.2f, 0.8f, 0.4f, 1});
-    AddText(cont, "CONTINUE", 36, kWhite);
-    buttons["continue"] = AddButton(cont, [overPanel] { overPanel->ContinueBtn(); });
-    GameObject* retry = Widget(scene, "Retry", over, {0.5f, 0.2f}, {0, 0}, {360, 96});
-    AddImage(retry, kAccent);
-    AddText(retry, "RETRY", 36, {0.1f, 0.1f, 0.15f, 1});
-    buttons["retry"] = AddButton(retry, [overPanel] { overPanel->RetryBtn(); });
-    overPanel->continueBtn = cont;
-    overPanel->retryBtn = retry;
-    overPanel->waveAds = Widget(scene, "WaveAds", over, {0.5f, 0}, {0, -140}, {320, 180});
-    over->SetActive(false);
-
-    // Level complete: the level's name and next.
-    GameObject* win = Widget(scene, "Win", canvas, {0.5f, 0.5f}, {0, 0}, {460, 520});
-    AddImage(win, kPanel);
-    auto* winPanel = win->AddComponent<GameWinPanel>();
-    winPanel->txtComplete =
-        AddText(Widget(scene, "Complete", win, {0.5f, 0.7f}, {0, 0}, {420, 160}), "", 52, kWhite);
-    GameObject* next = Widget(scene, "Next", win, {0.5f, 0.2f}, {0, 0}, {360, 96});
-    AddImage(next, kAccent);
-    AddText(next, "NEXT", 36, {0.1f, 0.1f, 0.15f, 1});
-    buttons["next"] = AddButton(next, [winPanel] { winPanel->NextBtn(); });
-    winPanel->waveAds = Widget(scene, "WaveAds", win, {0.5f, 0}, {0, -140}, {320, 180});
-    win->SetActive(false);
-
-    ui->m_gameUI = panel;
-    ui->m_mainMenu = mainPanel;
-    ui->m_wndGameOver = overPanel;
-    ui->m_wndGameWin = winPanel;
+    ui->m_gameUI = BuildHud(scene, canvas);
+    ui->m_mainMenu = BuildMainMenu(scene, canvas, ui, buttons);
+    ui->m_wndGameOver = BuildGameOver(scene, canvas, buttons);
+    ui->m_wndGameWin = BuildWin(scene, canvas, buttons);
     return ui;
 }

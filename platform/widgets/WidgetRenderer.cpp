@@ -124,9 +124,10 @@ void WidgetRenderer::DrawImage(const WidgetLayout::Entry& entry, float scale, fl
     }
     const glm::vec2 low = rect.min, high = rect.min + rect.size;
     if (image.type == Image::Type::Sliced && sprite) {
-        // Border in sprite pixels shown as layout units, shrunk when the widget is smaller.
+        // The border keeps its size in layout units, shrunk when the widget is smaller.
         const glm::vec4 b = sprite->border;
-        glm::vec2 near(b.x, b.y), far(b.z, b.w);
+        const float units = sprite->pixelsPerUnit > 0 ? 1 / sprite->pixelsPerUnit : 1;
+        glm::vec2 near = glm::vec2(b.x, b.y) * units, far = glm::vec2(b.z, b.w) * units;
         const glm::vec2 total = (near + far) * scale;
         const float fit = std::min({1.0f, total.x > 0 ? rect.size.x / total.x : 1.0f,
                                     total.y > 0 ? rect.size.y / total.y : 1.0f});
