@@ -14,7 +14,7 @@ out float vHeight;
 void main() {
     // One triangle that covers the viewport.
     vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-    vHeight = corner.y * 0.5;
+    vHeight = corner.y;
     gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
