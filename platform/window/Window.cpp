@@ -64,7 +64,6 @@ Window::Window(const WindowOptions& options) {
         std::string reason =
             std::string("cannot create a window with OpenGL 3.3: ") + SDL_GetError();
         if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error(reason);
     }
     SDL_GL_MakeCurrent(window_, context_);
@@ -81,7 +80,9 @@ Window::Window(const WindowOptions& options) {
 Window::~Window() {
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL's video stays up until the process ends: closing it would unload the GL driver,
+    // whose last allocations would then read as leaks, and a later window would pay for
+    // opening the display again.
 }
 
 void Window::ChooseSwapInterval(int targetFrameRate) {
