@@ -45,9 +45,15 @@ void main() {
         if (dot(n, toEye) < 0.0) n = -n;
         float key = max(dot(n, uLight), 0.0);
         float sky = 0.5 + 0.5 * n.y;
-        float specular = pow(max(dot(n, normalize(uLight + toEye)), 0.0), 40.0);
-        float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
-        color = color * (0.42 + 0.22 * sky + 0.46 * key) + vec3(0.28 * specular + 0.10 * rim);
+        // Powers by squaring: cheap on software GL.
+        float s = max(dot(n, normalize(uLight + toEye)), 0.0);
+        s *= s;
+        s *= s;
+        s *= s;
+        s *= s;
+        s *= s;
+        float r = 1.0 - max(dot(n, toEye), 0.0);
+        color = color * (0.42 + 0.22 * sky + 0.46 * key) + vec3(0.28 * s + 0.10 * r * r * r);
     }
     if (uFog.y > uFog.x) {
         float fog = smoothstep(uFog.x, uFog.y, distance(uEye, vWorld));
@@ -101,8 +107,7 @@ void MeshPass::DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& i
                             static_cast<GLsizei>(instances.size()));
 }
 
-void MeshPass::Draw(const std::vector<SceneItems::Item<const MeshRenderer>>& meshes,
-                    const View& view) {
+void MeshPass::Begin(const View& view) const {
     program_.Use();
     program_.Set("uViewProjection", view.projection * view.view);
     program_.Set("uEye", view.eye);
@@ -112,29 +117,27 @@ void MeshPass::Draw(const std::vector<SceneItems::Item<const MeshRenderer>>& mes
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
+}
 
-    auto instanceOf = [](const SceneItems::Item<const MeshRenderer>& item) {
-        const Color& c = item.component->material.color;
-        return Instance{item.world,
-                        {c.r, c.g, c.b, c.a},
-                        {item.component->material.unlit ? 1.0f : 0.0f, 0, 0, 0}};
-    };
+void MeshPass::End() {
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
 
-    // Opaque: grouped by mesh, in the order meshes first appear, so frames draw alike.
+void MeshPass::DrawOpaque(const std::vector<SceneItems::Item<const MeshRenderer>>& meshes,
+                          const View& view) {
+    Begin(view);
+    // Grouped by mesh, in the order meshes first appear, so that frames draw alike.
     std::vector<const Mesh*> order;
     std::unordered_map<const Mesh*, std::pair<SharedMesh, std::vector<Instance>>> groups;
-    std::vector<const SceneItems::Item<const MeshRenderer>*> translucent;
     for (const auto& item : meshes) {
-        if (Translucent(*item.component)) {
-            translucent.push_back(&item);
-            continue;
-        }
+        if (Translucent(*item.component)) continue;
         auto& group = groups[item.component->mesh.get()];
         if (!group.first) {
             group.first = item.component->mesh;
             order.push_back(item.component->mesh.get());
         }
-        group.second.push_back(instanceOf(item));
+        group.second.push_back(InstanceOf(item));
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -142,25 +145,38 @@ void MeshPass::Draw(const std::vector<SceneItems::Item<const MeshRenderer>>& mes
         auto& group = groups[mesh];
         DrawInstances(meshes_.Get(group.first), group.second);
     }
-
-    if (!translucent.empty()) {
-        auto depth = [&](const SceneItems::Item<const MeshRenderer>* item) {
-            return glm::distance(view.eye, glm::vec3(item->world[3]));
-        };
-        std::stable_sort(translucent.begin(), translucent.end(),
-                         [&](auto* a, auto* b) { return depth(a) > depth(b); });
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        for (const auto* item : translucent) {
-            DrawInstances(meshes_.Get(item->component->mesh), {instanceOf(*item)});
-        }
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-    }
-    glDisable(GL_CULL_FACE);
-    glBindVertexArray(0);
+    End();
     if (++frames_ % 300 == 0) meshes_.Prune();
+}
+
+void MeshPass::DrawTranslucent(const std::vector<SceneItems::Item<const MeshRenderer>>& meshes,
+                               const View& view) {
+    std::vector<const SceneItems::Item<const MeshRenderer>*> translucent;
+    for (const auto& item : meshes) {
+        if (Translucent(*item.component)) translucent.push_back(&item);
+    }
+    if (translucent.empty()) return;
+    Begin(view);
+    auto depth = [&](const SceneItems::Item<const MeshRenderer>* item) {
+        return glm::distance(view.eye, glm::vec3(item->world[3]));
+    };
+    std::stable_sort(translucent.begin(), translucent.end(),
+                     [&](auto* a, auto* b) { return depth(a) > depth(b); });
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const auto* item : translucent) {
+        DrawInstances(meshes_.Get(item->component->mesh), {InstanceOf(*item)});
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    End();
+}
+
+MeshPass::Instance MeshPass::InstanceOf(const SceneItems::Item<const MeshRenderer>& item) {
+    const Color& c = item.component->material.color;
+    return Instance{
+        item.world, {c.r, c.g, c.b, c.a}, {item.component->material.unlit ? 1.0f : 0.0f, 0, 0, 0}};
 }
 
 }  // namespace platform

@@ -19,8 +19,8 @@ struct View {
 };
 
 // Meshes with their per-instance material colour under one soft key light and a sky
-// light, fading into the fog colour with distance. Opaque meshes go first, in one
-// instanced draw per mesh; translucent ones after, farthest first, without writing depth.
+// light, fading into the fog colour with distance: opaque meshes in one instanced draw
+// per mesh, translucent ones farthest first without writing depth.
 class MeshPass {
   public:
     MeshPass();
@@ -28,7 +28,12 @@ class MeshPass {
     MeshPass(const MeshPass&) = delete;
     MeshPass& operator=(const MeshPass&) = delete;
 
-    void Draw(const std::vector<SceneItems::Item<const MeshRenderer>>& meshes, const View& view);
+    // The solid meshes, writing depth.
+    void DrawOpaque(const std::vector<SceneItems::Item<const MeshRenderer>>& meshes,
+                    const View& view);
+    // The translucent ones, farthest first, over what is drawn.
+    void DrawTranslucent(const std::vector<SceneItems::Item<const MeshRenderer>>& meshes,
+                         const View& view);
 
   private:
     struct Instance {
@@ -36,6 +41,9 @@ class MeshPass {
         glm::vec4 color;
         glm::vec4 params;  // x: 1 when unlit
     };
+    static Instance InstanceOf(const SceneItems::Item<const MeshRenderer>& item);
+    void Begin(const View& view) const;
+    static void End();
     void DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& instances);
 
     GlProgram program_;

@@ -31,13 +31,19 @@ SceneRenderer::SceneRenderer(GpuTextureCache& textures) : effects_(textures), te
 void SceneRenderer::Render(const Scene& scene, glm::ivec2 viewport) {
     glViewport(0, 0, viewport.x, viewport.y);
     glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Every pixel gets the sky or something nearer: only depth needs clearing.
+    glClear(GL_DEPTH_BUFFER_BIT);
     const SceneItems items = SceneItems::Collect(scene);
-    sky_.Draw(items.sky ? items.sky->gradient : SkyBackground().gradient);
-    if (items.camera) {
+    const Gradient& gradient = items.sky ? items.sky->gradient : SkyBackground().gradient;
+    if (!items.camera) {
+        sky_.Draw(gradient);
+    } else {
+        // The sky goes after the solid meshes, only where they left the far plane: fewer
+        // pixels to shade.
         const View view = MakeView(*items.camera, items.cameraWorld, items.sky, viewport);
-        meshes_.Draw(items.meshes, view);
+        meshes_.DrawOpaque(items.meshes, view);
+        sky_.Draw(gradient);
+        meshes_.DrawTranslucent(items.meshes, view);
         effects_.Draw(items, view, scene.clock().time(), scene.clock().deltaTime());
     }
     if (++frames_ % 300 == 0) textures_.Prune();

@@ -15,7 +15,7 @@ void main() {
     // One triangle that covers the viewport.
     vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
     vHeight = corner.y;
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
@@ -67,7 +67,9 @@ void SkyPass::Draw(const Gradient& gradient) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         uploaded_ = gradient;
     }
-    glDisable(GL_DEPTH_TEST);
+    // On the far plane: it shows where nothing was drawn.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     program_.Use();
@@ -78,6 +80,7 @@ void SkyPass::Draw(const Gradient& gradient) {
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 }  // namespace platform

@@ -8,8 +8,9 @@
 
 namespace platform {
 
-// The sky: the gradient from the bottom of the view (time 0) to its top (time 1) over the
-// whole viewport, dithered so that a soft gradient shows no bands.
+// The sky: the gradient from the bottom of the view (time 0) to its top (time 1), on the
+// far plane so that it shows wherever nothing nearer was drawn, dithered so that a soft
+// gradient shows no bands.
 class SkyPass {
   public:
     static constexpr int kSamples = 256;

@@ -50,14 +50,17 @@ Window::Window(const WindowOptions& options) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    // Multisampling is a nicety: without it, or without a driver that offers it, go on.
+    // Multisampling is a nicety: without a driver that offers it, or on software GL where
+    // it would double the frame time, go on without.
     for (int samples : {options.samples, 0}) {
         SetContextAttributes(samples);
         window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (window_) context_ = SDL_GL_CreateContext(window_);
-        if (context_ || samples == 0) break;
+        if (samples == 0 || (context_ && !IsSoftware())) break;
+        if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
+        context_ = nullptr;
         window_ = nullptr;
     }
     if (!window_ || !context_) {
@@ -107,6 +110,15 @@ void Window::ChooseSwapInterval(int targetFrameRate) {
         swapsPaced_ = perSwap >= 0.8 / targetFrameRate;
     }
     if (!swapsPaced_) SDL_GL_SetSwapInterval(0);
+}
+
+bool Window::IsSoftware() const {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer ? renderer : "";
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software"}) {
+        if (name.find(software) != std::string::npos) return true;
+    }
+    return false;
 }
 
 glm::ivec2 Window::DrawableSize() const {

@@ -13,7 +13,7 @@ struct WindowOptions {
     int height = 960;
     bool fullscreen = false;
     bool hidden = false;  // for runs that draw off screen only
-    int samples = 4;      // multisampling of the window's framebuffer; 0 for none
+    int samples = 4;      // multisampling of the window's framebuffer (not on software GL)
 };
 
 // The game's window with its OpenGL 3.3 core context, current on the calling thread for
@@ -36,6 +36,8 @@ class Window {
     // True when swaps hold the frame rate at the target by themselves; decided once, at
     // creation, by timing a few swaps.
     bool SwapsArePaced() const { return swapsPaced_; }
+    // True when the context draws on the CPU (Mesa's llvmpipe and kin).
+    bool IsSoftware() const;
     SDL_Window* handle() const { return window_; }
 
   private:
