@@ -1,0 +1,68 @@
+// Frame time of the windowed game: the bot plays a 200-ring level in a 540 x 960 window;
+// one iteration is one whole frame (events, the game's frame, drawing the scene and the
+// screens, the swap), unpaced. Reports the median and the 95th percentile in milliseconds.
+// Run under a display, e.g. tests/platform/window/run-with-display.sh for Xvfb and Mesa's
+// software GL: bench/render/run.sh does that.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+#include "app/ringfall/GameSession.hpp"
+#include "app/ringfall/GameWindow.hpp"
+#include "app/ringfall/LevelData.hpp"
+#include "platform/core/MainLoop.hpp"
+
+namespace {
+
+// Past the scripted levels and 50 loop levels, every road has 200 rings.
+constexpr int kLevel = 200;
+
+double Percentile(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, static_cast<size_t>(fraction * values.size()));
+    return values[index];
+}
+
+void WindowedFrame(benchmark::State& state) {
+    const auto data_dir = std::filesystem::temp_directory_path() /
+                          ("ringfall-bench-render-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data_dir);
+    Options options;
+    options.autoplay = true;
+    options.level = kLevel;
+    options.seed = 1;
+    options.headless = false;
+    options.screenWidth = 540;
+    options.screenHeight = 960;
+    options.dataDir = data_dir.string();
+    const LevelData data =
+        LevelData::Load(std::filesystem::path(RINGFALL_ASSETS_DIR) / "levels.json");
+    GameWindow window(options, false);
+    GameSession session(options, data, RINGFALL_ASSETS_DIR);
+    window.Attach(session);
+    // The first frames compile shaders and upload meshes.
+    for (int i = 0; i < 30; ++i) window.Frame(platform::MainLoop::kHeadlessFrameTime);
+
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        window.Frame(platform::MainLoop::kHeadlessFrameTime);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count());
+        milliseconds.push_back(elapsed.count() * 1000);
+    }
+    state.counters["median_ms"] = Percentile(milliseconds, 0.5);
+    state.counters["p95_ms"] = Percentile(milliseconds, 0.95);
+    state.counters["max_ms"] = Percentile(milliseconds, 1.0);
+    std::filesystem::remove_all(data_dir);
+}
+
+// Two minutes of play at 60 frames a second.
+BENCHMARK(WindowedFrame)->Iterations(7200)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
