@@ -95,7 +95,10 @@ GameObject* ModalWindow(platform::Scene& scene, const char* name, GameObject* ca
 }
 
 GameInPanel* BuildHud(platform::Scene& scene, GameObject* canvas) {
+    // The HUD and the menu span the screen, whatever its shape, so that their pieces keep to
+    // its edges.
     GameObject* hud = Widget(scene, "HUD", canvas, {0.5f, 0.5f}, {0, 0}, {540, 960});
+    hud->GetComponent<platform::RectTransform>()->fillParent = true;
     auto* panel = hud->AddComponent<GameInPanel>();
     constexpr float kRow = -74;
     // The level colour: the badges at the two ends of the progress bar.
@@ -141,6 +144,7 @@ GameInPanel* BuildHud(platform::Scene& scene, GameObject* canvas) {
 MainPanel* BuildMainMenu(platform::Scene& scene, GameObject* canvas, UIManager* ui,
                          std::map<std::string, platform::Handle<platform::Button>>& buttons) {
     GameObject* menu = Widget(scene, "MainMenu", canvas, {0.5f, 0.5f}, {0, 0}, {540, 960});
+    menu->GetComponent<platform::RectTransform>()->fillParent = true;
     auto* mainPanel = menu->AddComponent<MainPanel>();
     // Over the tower, below the ball's bounce.
     AddText(Widget(scene, "Title", menu, {0.5f, 0.6f}, {0, 0}, {500, 100}), "RINGFALL", 80, kWhite,
