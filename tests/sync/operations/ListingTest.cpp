@@ -149,3 +149,31 @@ TEST_F(Listing, ANonAsciiFileIsUploadedListedAndDownloadedIntact) {
 }
 
 }  // namespace
+
+namespace {
+
+// A listing whose next page is still on its way when the component goes: the continuation
+// ends as cancelled on the shared state, and its result, queued for a main thread that no
+// longer runs the client's queue, is dropped. Nothing touches the freed component.
+TEST(ListingAfterDestruction, APendingPageEndsWithoutTouchingTheComponent) {
+    synctest::SyncClient client({"--page-size", "1"});
+    client.WriteRemoteFile("/a.txt", "a");
+    client.WriteRemoteFile("/b.txt", "b");
+    client.AddFault("delay=300:/2/files/list_folder/continue:1");
+    synctest::Handover<synctest::Delivered<ItemList>> listed;
+    client.sync->GetFolderItems("/", Into(listed));
+    std::shared_ptr<DBXSync::DropboxRequestLayer> layer = client.sync->Requests();
+    while (client.Served("/2/files/list_folder/continue") == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    client.scene.DestroyImmediate(client.sync);
+    client.scene.Frame(0.02f);  // releases the component's memory
+    while (layer->ActiveRequestCount() > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    layer.reset();
+    for (int frame = 0; frame < 10; ++frame) client.scene.Frame(0.02f);
+    EXPECT_FALSE(listed.Arrived());
+}
+
+}  // namespace
