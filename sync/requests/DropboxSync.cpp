@@ -57,7 +57,7 @@ void DropboxSync::Initialize() {
     _mainThreadQueueRunner = std::make_shared<MainThreadQueueRunner>();
     _mainThreadQueueRunner->InitFromMainThread();
 
-    Utils::DropboxSyncUtils::SetOnlineProbeUrl(_settings.probeUrl);
+    Utils::DropboxSyncUtils::SetOnlineProbeUrl(_settings.probeUrl, _settings.caFile);
     _httpLayer = AcquireHttpLayer();
     _requests = std::make_shared<DropboxRequestLayer>(_dropboxAccessToken, _settings,
                                                       _mainThreadQueueRunner, *_httpLayer);
