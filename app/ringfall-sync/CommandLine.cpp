@@ -2,16 +2,20 @@
 
 #include <ostream>
 
+#include "app/ringfall-sync/ChangeCommands.hpp"
 #include "app/ringfall-sync/HashCommand.hpp"
+#include "app/ringfall-sync/InspectCommands.hpp"
 #include "app/ringfall-sync/JsonCommand.hpp"
+#include "app/ringfall-sync/ListCommands.hpp"
+#include "app/ringfall-sync/PutCommand.hpp"
 
 namespace ringfall_sync {
 namespace {
 
 // Every command of the program; a new command is one more entry.
 const Command COMMANDS[] = {
-    HashCommand(),
-    JsonCommand(),
+    HashCommand(), JsonCommand(),       StatCommand(),   ExistsCommand(), ListCommand(),
+    TreeCommand(), MakeFolderCommand(), RemoveCommand(), MoveCommand(),   PutCommand(),
 };
 
 const Command* FindCommand(std::string_view name) {

@@ -118,28 +118,29 @@ LevelData LevelData::Parse(const std::string& text) {
     }
     const JsonObject& root = ObjectAt(document, "the file");
     LevelData data;
-    if (const JsonValue* road = root.Find("road")) {
-        const JsonObject& object = ObjectAt(*road, "road");
-        Read(object, "road", "offset", data.road.offset);
-        Read(object, "road", "rotateStep", data.road.rotateStep);
-        Read(object, "road", "selectLevel", data.road.selectLevel);
-        Read(object, "road", "spinSpeed", data.road.spinSpeed);
-        Read(object, "road", "columnRadius", data.road.columnRadius);
-    }
-    if (const JsonValue* ball = root.Find("ball")) {
-        const JsonObject& object = ObjectAt(*ball, "ball");
-        Read(object, "ball", "radius", data.ball.radius);
-        Read(object, "ball", "orbit", data.ball.orbit);
-        Read(object, "ball", "stepSize", data.ball.stepSize);
-        Read(object, "ball", "velocity", data.ball.velocity);
-    }
-    if (const JsonValue* fire = root.Find("fire")) {
-        const JsonObject& object = ObjectAt(*fire, "fire");
-        Read(object, "fire", "killsToStart", data.fire.killsToStart);
-        Read(object, "fire", "fillSpeed", data.fire.fillSpeed);
-        Read(object, "fire", "unfillSpeed", data.fire.unfillSpeed);
-        Read(object, "fire", "fireSpeed", data.fire.fireSpeed);
-    }
+    // The tuning sections are optional, and so is each of their values.
+    auto section = [&](const char* name, auto readValues) {
+        if (const JsonValue* value = root.Find(name)) readValues(ObjectAt(*value, name), name);
+    };
+    section("road", [&](const JsonObject& o, const std::string& where) {
+        Read(o, where, "offset", data.road.offset);
+        Read(o, where, "rotateStep", data.road.rotateStep);
+        Read(o, where, "selectLevel", data.road.selectLevel);
+        Read(o, where, "spinSpeed", data.road.spinSpeed);
+        Read(o, where, "columnRadius", data.road.columnRadius);
+    });
+    section("ball", [&](const JsonObject& o, const std::string& where) {
+        Read(o, where, "radius", data.ball.radius);
+        Read(o, where, "orbit", data.ball.orbit);
+        Read(o, where, "stepSize", data.ball.stepSize);
+        Read(o, where, "velocity", data.ball.velocity);
+    });
+    section("fire", [&](const JsonObject& o, const std::string& where) {
+        Read(o, where, "killsToStart", data.fire.killsToStart);
+        Read(o, where, "fillSpeed", data.fire.fillSpeed);
+        Read(o, where, "unfillSpeed", data.fire.unfillSpeed);
+        Read(o, where, "fireSpeed", data.fire.fireSpeed);
+    });
     data.settings = ReadSettingsList(root, "settings");
     data.settingsLoop = ReadSettingsList(root, "settingsLoop");
     if (data.settingsLoop.empty()) Fail("settingsLoop", "must not be empty");

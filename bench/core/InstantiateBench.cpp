@@ -32,39 +32,34 @@ platform::GameObject* MakeRingTemplate(platform::Scene& scene) {
     return ring;
 }
 
-void BM_InstantiateRing(benchmark::State& state) {
+// Copies the ring again and again down a road; with enterWorld the copy's pieces also enter
+// the physics world, as the visible rings do at the next step.
+void CopyRings(benchmark::State& state, bool enterWorld) {
     platform::Scene scene;
     platform::GameObject* ring = MakeRingTemplate(scene);
     platform::GameObject* road = scene.CreateObject("road");
+    auto& world = scene.Service<platform::PhysicsWorld>();
     int index = 0;
     for (auto _ : state) {
         platform::GameObject* copy = scene.Instantiate(*ring, road);
         copy->transform().SetLocalPosition({0, -0.28f * static_cast<float>(index++ % 200), 0});
+        if (enterWorld) world.AdmitArrivals();
         benchmark::DoNotOptimize(copy);
         state.PauseTiming();
-        scene.Service<platform::PhysicsWorld>().AdmitArrivals();
+        world.AdmitArrivals();
         scene.DestroyImmediate(copy);
         scene.Frame(0.0f);
         state.ResumeTiming();
     }
 }
+
+void BM_InstantiateRing(benchmark::State& state) {
+    CopyRings(state, false);
+}
 BENCHMARK(BM_InstantiateRing);
 
-// The same copy entering the physics world, as the visible rings do at the next step.
 void BM_InstantiateRingIntoTheWorld(benchmark::State& state) {
-    platform::Scene scene;
-    platform::GameObject* ring = MakeRingTemplate(scene);
-    platform::GameObject* road = scene.CreateObject("road");
-    int index = 0;
-    for (auto _ : state) {
-        platform::GameObject* copy = scene.Instantiate(*ring, road);
-        copy->transform().SetLocalPosition({0, -0.28f * static_cast<float>(index++ % 200), 0});
-        scene.Service<platform::PhysicsWorld>().AdmitArrivals();
-        state.PauseTiming();
-        scene.DestroyImmediate(copy);
-        scene.Frame(0.0f);
-        state.ResumeTiming();
-    }
+    CopyRings(state, true);
 }
 BENCHMARK(BM_InstantiateRingIntoTheWorld);
 

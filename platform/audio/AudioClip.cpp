@@ -18,11 +18,11 @@ std::runtime_error WavError(const std::filesystem::path& path, const std::string
 }
 
 // SDL's converter works in place in a buffer len_mult times the input's size.
-std::vector<std::int16_t> ToMono16(const std::filesystem::path& path, const SDL_AudioSpec& spec,
+std::vector<std::int16_t> ToMono16(const std::filesystem::path& path, const SDL_AudioSpec& format,
                                    const Uint8* data, Uint32 length) {
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, spec.freq) <
-        0) {
+    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, 1,
+                          format.freq) < 0) {
         throw WavError(path, SDL_GetError());
     }
     std::vector<Uint8> work(static_cast<std::size_t>(length) * cvt.len_mult);
@@ -46,16 +46,16 @@ AudioClip::AudioClip(std::string name, int sampleRate, std::vector<std::int16_t>
 }
 
 std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::filesystem::path& path) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     WavBuffer wav;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.string().c_str(), &spec, &wav.data, &length)) {
+    if (!SDL_LoadWAV(path.string().c_str(), &format, &wav.data, &length)) {
         throw WavError(path, SDL_GetError());
     }
     if (length == 0) throw WavError(path, "no samples");
-    std::vector<std::int16_t> samples = ToMono16(path, spec, wav.data, length);
+    std::vector<std::int16_t> samples = ToMono16(path, format, wav.data, length);
     if (samples.empty()) throw WavError(path, "no samples");
-    return std::make_shared<const AudioClip>(path.stem().string(), spec.freq, std::move(samples));
+    return std::make_shared<const AudioClip>(path.stem().string(), format.freq, std::move(samples));
 }
 
 double AudioClip::Duration() const {

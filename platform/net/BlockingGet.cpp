@@ -25,7 +25,8 @@ struct EasyDeleter {
 
 }  // namespace
 
-bool BlockingGetOpens(const std::string& url, std::chrono::milliseconds timeout) {
+bool BlockingGetOpens(const std::string& url, std::chrono::milliseconds timeout,
+                      const std::string& caFile) {
     InitCurlOnce();
     std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
     if (!curl) return false;
@@ -40,6 +41,7 @@ bool BlockingGetOpens(const std::string& url, std::chrono::milliseconds timeout)
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
+    if (!caFile.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, StopAtFirstChunk);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &bodyStarted);
     const CURLcode result = curl_easy_perform(handle);

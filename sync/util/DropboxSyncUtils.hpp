@@ -60,7 +60,9 @@ class DropboxSyncUtils {
     static void IsOnlineAsync(std::function<void(bool)> onResult);
     // The probe page's address, a setting; DEFAULT_ONLINE_PROBE_URL until set.
     static std::string OnlineProbeUrl();
-    static void SetOnlineProbeUrl(std::string url);
+    // The probe's page, and the CA file to trust for it when it is served over HTTPS with a
+    // private authority (empty: the system's authorities).
+    static void SetOnlineProbeUrl(std::string url, std::string caFile = "");
 
     // The store's content hash of a local file (64 lower-case hexadecimal digits). Throws
     // std::runtime_error when the file cannot be opened or read.

@@ -14,6 +14,7 @@ namespace {
 struct ProbeSetting {
     std::mutex mutex;
     std::string url{DropboxSyncUtils::DEFAULT_ONLINE_PROBE_URL};
+    std::string caFile;
 };
 
 ProbeSetting& Probe() {
@@ -24,8 +25,15 @@ ProbeSetting& Probe() {
 }  // namespace
 
 bool DropboxSyncUtils::IsOnline() {
-    return platform::BlockingGetOpens(OnlineProbeUrl(),
-                                      std::chrono::milliseconds(ONLINE_PROBE_TIMEOUT_MS));
+    std::string url, caFile;
+    {
+        ProbeSetting& setting = Probe();
+        std::lock_guard lock(setting.mutex);
+        url = setting.url;
+        caFile = setting.caFile;
+    }
+    return platform::BlockingGetOpens(url, std::chrono::milliseconds(ONLINE_PROBE_TIMEOUT_MS),
+                                      caFile);
 }
 
 void DropboxSyncUtils::IsOnlineAsync(std::function<void(bool)> onResult) {
@@ -46,10 +54,11 @@ std::string DropboxSyncUtils::OnlineProbeUrl() {
     return setting.url;
 }
 
-void DropboxSyncUtils::SetOnlineProbeUrl(std::string url) {
+void DropboxSyncUtils::SetOnlineProbeUrl(std::string url, std::string caFile) {
     ProbeSetting& setting = Probe();
     std::lock_guard lock(setting.mutex);
     setting.url = std::move(url);
+    setting.caFile = std::move(caFile);
 }
 
 }  // namespace DBXSync::Utils

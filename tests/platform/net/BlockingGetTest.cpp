@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "LoopbackHttpServer.hpp"
+#include "StoreTestSupport.hpp"
 #include "platform/net/BlockingGet.hpp"
 
 namespace {
@@ -70,6 +71,13 @@ TEST(BlockingGet, AServerThatNeverAnswersTimesOut) {
     EXPECT_FALSE(BlockingGetOpens(url, 300ms));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 250ms);
     ::close(fd);
+}
+
+TEST(BlockingGet, TrustsAPrivateAuthorityOnlyWhenGivenItsFile) {
+    testsupport::Store store;
+    EXPECT_TRUE(BlockingGetOpens(store.Url() + "/ping", 5000ms, store.CaFile()));
+    EXPECT_FALSE(BlockingGetOpens(store.Url() + "/ping", 5000ms))
+        << "the system CAs do not know it";
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/ringfall-sync/Command.hpp"
+
+namespace ringfall_sync {
+
+// "put LOCAL REMOTE": uploads a local file, replacing the remote one, and prints the stored
+// file's path and size. Draws a progress bar on standard error when that is a terminal.
+Command PutCommand();
+
+}  // namespace ringfall_sync

@@ -1,0 +1,73 @@
+#include "app/ringfall-sync/RemoteSession.hpp"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/core/Log.hpp"
+#include "platform/services/DataFolder.hpp"
+
+namespace ringfall_sync {
+namespace {
+
+using DBXSync::Model::DBXErrorType;
+
+const char* ErrorTypeName(DBXErrorType type) {
+    switch (type) {
+        case DBXErrorType::Unknown:
+            return "Unknown";
+        case DBXErrorType::NotAuthorized:
+            return "NotAuthorized";
+        case DBXErrorType::RemotePathNotFound:
+            return "RemotePathNotFound";
+        case DBXErrorType::LocalPathNotFound:
+            return "LocalPathNotFound";
+        case DBXErrorType::BadRequest:
+            return "BadRequest";
+        case DBXErrorType::LocalFileSystemError:
+            return "LocalFileSystemError";
+        case DBXErrorType::NetworkProblem:
+            return "NetworkProblem";
+        case DBXErrorType::DropboxAPIError:
+            return "DropboxAPIError";
+        case DBXErrorType::ParsingError:
+            return "ParsingError";
+        case DBXErrorType::UserCancelled:
+            return "UserCancelled";
+        case DBXErrorType::NotSupported:
+            return "NotSupported";
+        case DBXErrorType::RemotePathAlreadyExists:
+            return "RemotePathAlreadyExists";
+    }
+    return "Unknown";
+}
+
+constexpr auto FRAME_PAUSE = std::chrono::milliseconds(5);
+
+}  // namespace
+
+RemoteSession::RemoteSession(const RemoteInvocation& invocation) {
+    // The client announces itself at information level; a command prints only its result.
+    platform::Log::SetStderrLevel(platform::LogLevel::Warning);
+    if (invocation.dataDir) platform::SetDataFolder(*invocation.dataDir);
+    _sync = _scene.CreateObject("DropboxSync")
+                ->AddComponent<DBXSync::DropboxSync>(
+                    invocation.settings,
+                    [token = invocation.token] { return std::optional<std::string>(token); });
+}
+
+void RemoteSession::RunFramesUntil(const std::function<bool()>& done) {
+    auto last = std::chrono::steady_clock::now();
+    while (!done()) {
+        std::this_thread::sleep_for(FRAME_PAUSE);
+        const auto now = std::chrono::steady_clock::now();
+        _scene.Frame(std::chrono::duration<float>(now - last).count());
+        last = now;
+    }
+}
+
+int ReportError(Streams& streams, const DBXSync::Model::DBXError& error) {
+    return ReportFailure(
+        streams, std::string(ErrorTypeName(error.ErrorType())) + ": " + error.ErrorDescription());
+}
+
+}  // namespace ringfall_sync

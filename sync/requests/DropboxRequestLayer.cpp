@@ -1,0 +1,134 @@
+#include "sync/requests/DropboxRequestLayer.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include "sync/requests/JsonAnswer.hpp"
+#include "sync/util/DropboxSyncUtils.hpp"
+
+namespace DBXSync {
+
+using Model::DBXError;
+using Model::DBXErrorType;
+
+DropboxRequestLayer::DropboxRequestLayer(std::string accessToken,
+                                         const DropboxSyncSettings& settings,
+                                         std::shared_ptr<MainThreadQueueRunner> mainThreadQueue,
+                                         platform::HttpClient& http)
+    : _accessToken(std::move(accessToken)),
+      _endpoints(settings),
+      _caFile(settings.caFile),
+      _timeoutMs(settings.requestTimeoutMs),
+      _mainThreadQueueRunner(std::move(mainThreadQueue)),
+      _http(&http) {}
+
+void DropboxRequestLayer::QueueOnMainThread(std::function<void()> action) {
+    _mainThreadQueueRunner->QueueOnMainThread(std::move(action));
+}
+
+DropboxRequestLayer::Launch DropboxRequestLayer::NewLaunch(DropboxRequestKind kind,
+                                                           platform::HttpMethod method,
+                                                           std::string url) {
+    Launch launch;
+    launch.kind = kind;
+    launch.url = url;
+    launch.request.method = method;
+    launch.request.url = std::move(url);
+    return launch;
+}
+
+std::optional<Model::DBXFile> DropboxRequestLayer::ReadMetadataOrReport(
+    std::string_view json, std::string_view source, const WebErrorCallback& onWebError) {
+    try {
+        return Model::DBXFile::FromDropboxDictionary(ReadJsonObject(json));
+    } catch (const std::exception& e) {
+        ReportOutcome(onWebError,
+                      DBXError(std::string(source) + " is missing or unreadable: " + e.what(),
+                               DBXErrorType::ParsingError));
+        return std::nullopt;
+    }
+}
+
+platform::HttpHeader DropboxRequestLayer::Authorization() const {
+    return {"Authorization", "Bearer " + _accessToken};
+}
+
+void DropboxRequestLayer::ProbeAndStart(Launch launch) {
+    Utils::DropboxSyncUtils::IsOnlineAsync([self = shared_from_this(),
+                                            launch = std::move(launch)](bool online) mutable {
+        if (!online) {
+            bool cancelled = false;
+            {
+                std::lock_guard lock(self->_activeWebClientsLock);
+                cancelled = self->_cancelled;
+            }
+            ReportOutcome(launch.onWebError, cancelled ? CancelledError(launch.kind)
+                                                       : DBXError("No internet connection",
+                                                                  DBXErrorType::NetworkProblem));
+            return;
+        }
+        self->Start(std::move(launch));
+    });
+}
+
+void DropboxRequestLayer::Start(Launch launch) {
+    const WebErrorCallback onWebError = launch.onWebError;
+    const DropboxRequestKind kind = launch.kind;
+    bool cancelled = false;
+    try {
+        launch.request.headers.insert(launch.request.headers.begin(), Authorization());
+        launch.request.caFile = _caFile;
+        std::lock_guard lock(_activeWebClientsLock);
+        if (_cancelled || _http == nullptr) {
+            cancelled = true;
+        } else {
+            auto client = std::make_shared<DBXWebClient>(*_http);
+            client->Timeout = _timeoutMs;
+            platform::HttpRequest request = std::move(launch.request);
+            client->Start(std::move(request),
+                          [self = shared_from_this(), client,
+                           launch = std::move(launch)](platform::HttpResponse response) {
+                              self->Complete(client, launch, std::move(response));
+                          });
+            _activeWebClientsList.push_back(std::move(client));
+            return;
+        }
+    } catch (const std::exception& e) {
+        ReportOutcome(onWebError, DBXError(e.what(), DBXErrorType::Unknown));
+        return;
+    }
+    if (cancelled) ReportOutcome(onWebError, CancelledError(kind));
+}
+
+void DropboxRequestLayer::Complete(const std::shared_ptr<DBXWebClient>& client,
+                                   const Launch& launch, platform::HttpResponse response) {
+    bool cancelled = false;
+    {
+        std::lock_guard lock(_activeWebClientsLock);
+        std::erase(_activeWebClientsList, client);
+        cancelled = _cancelled;
+    }
+    if (auto failure = RequestFailure(launch.kind, response, cancelled, launch.url)) {
+        ReportOutcome(launch.onWebError, std::move(*failure));
+        return;
+    }
+    launch.onAnswer(std::move(response));
+}
+
+void DropboxRequestLayer::CancelAll() {
+    std::vector<std::shared_ptr<DBXWebClient>> clients;
+    {
+        std::lock_guard lock(_activeWebClientsLock);
+        _cancelled = true;
+        _http = nullptr;
+        clients = _activeWebClientsList;
+    }
+    for (const auto& client : clients) client->CancelAsync();
+}
+
+std::size_t DropboxRequestLayer::ActiveRequestCount() {
+    std::lock_guard lock(_activeWebClientsLock);
+    return _activeWebClientsList.size();
+}
+
+}  // namespace DBXSync

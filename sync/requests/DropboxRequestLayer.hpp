@@ -1,0 +1,145 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.hpp"
+#include "platform/net/HttpClient.hpp"
+#include "sync/json/Json.hpp"
+#include "sync/model/DBXError.hpp"
+#include "sync/model/DBXFile.hpp"
+#include "sync/model/DropboxRequestParams.hpp"
+#include "sync/requests/DBXWebClient.hpp"
+#include "sync/requests/DropboxSyncSettings.hpp"
+#include "sync/requests/RequestFailure.hpp"
+#include "sync/util/MainThreadQueueRunner.hpp"
+
+namespace DBXSync {
+
+using ProgressCallback = std::function<void(double fraction)>;
+using WebErrorCallback = std::function<void(Model::DBXError error)>;
+using Bytes = std::vector<std::uint8_t>;
+
+template <class Params>
+concept RequestParamsRecord = std::derived_from<Params, DropboxRequestParams>;
+
+// The state of one sync client that its background work shares: the token, the endpoints, the
+// main-thread queue and the requests in flight. Probe threads and HTTP completions hold it by
+// shared pointer, never the component, so they may outlive the component safely. Once
+// CancelAll has run (the component is gone) every request still in flight, or still waiting
+// for its online probe, ends as cancelled.
+//
+// The three request primitives each check that the device is online, start the request and
+// report exactly one outcome: onResponse or onWebError, once. Outcomes and progress arrive on
+// the probe's or the HTTP layer's threads, never on the main thread.
+class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLayer> {
+  public:
+    DropboxRequestLayer(std::string accessToken, const DropboxSyncSettings& settings,
+                        std::shared_ptr<MainThreadQueueRunner> mainThreadQueue,
+                        platform::HttpClient& http);
+    DropboxRequestLayer(const DropboxRequestLayer&) = delete;
+    DropboxRequestLayer& operator=(const DropboxRequestLayer&) = delete;
+
+    const std::string& DropboxAccessToken() const { return _accessToken; }
+    const DropboxEndpoints& Endpoints() const { return _endpoints; }
+    // Runs `action` on the main thread: at once when called there, else at the next frame.
+    void QueueOnMainThread(std::function<void()> action);
+
+    // API call: JSON arguments in the body, the answer's body as text out.
+    void MakeDropboxRequest(std::string url, std::string jsonParameters,
+                            std::function<void(std::string response)> onResponse,
+                            ProgressCallback onProgress, WebErrorCallback onWebError);
+    // Download: the file's metadata (from the "Dropbox-API-Result" header) and bytes out.
+    void MakeDropboxDownloadRequest(
+        std::string url, std::string jsonParameters,
+        std::function<void(Model::DBXFile metadata, Bytes data)> onResponse,
+        ProgressCallback onProgress, WebErrorCallback onWebError);
+    // Upload: the bytes in, the stored file's metadata out.
+    void MakeDropboxUploadRequest(std::string url, Bytes dataToUpload, std::string jsonParameters,
+                                  std::function<void(Model::DBXFile metadata)> onResponse,
+                                  ProgressCallback onProgress, WebErrorCallback onWebError);
+
+    template <RequestParamsRecord Params>
+    void MakeDropboxRequest(std::string url, const Params& parameters,
+                            std::function<void(std::string response)> onResponse,
+                            ProgressCallback onProgress, WebErrorCallback onWebError) {
+        MakeDropboxRequest(std::move(url), JSON::ToJson(parameters), std::move(onResponse),
+                           std::move(onProgress), std::move(onWebError));
+    }
+    template <RequestParamsRecord Params>
+    void MakeDropboxDownloadRequest(
+        std::string url, const Params& parameters,
+        std::function<void(Model::DBXFile metadata, Bytes data)> onResponse,
+        ProgressCallback onProgress, WebErrorCallback onWebError) {
+        MakeDropboxDownloadRequest(std::move(url), JSON::ToJson(parameters), std::move(onResponse),
+                                   std::move(onProgress), std::move(onWebError));
+    }
+    template <RequestParamsRecord Params>
+    void MakeDropboxUploadRequest(std::string url, Bytes dataToUpload, const Params& parameters,
+                                  std::function<void(Model::DBXFile metadata)> onResponse,
+                                  ProgressCallback onProgress, WebErrorCallback onWebError) {
+        MakeDropboxUploadRequest(std::move(url), std::move(dataToUpload), JSON::ToJson(parameters),
+                                 std::move(onResponse), std::move(onProgress),
+                                 std::move(onWebError));
+    }
+
+    // Cancels every request in flight and makes later ones end as cancelled; the HTTP layer is
+    // not used again. Called when the component is destroyed, on the main thread.
+    void CancelAll();
+    // Requests started and not yet completed.
+    std::size_t ActiveRequestCount();
+
+  private:
+    struct Launch {
+        DropboxRequestKind kind = DropboxRequestKind::ApiCall;
+        std::string url;
+        platform::HttpRequest request;
+        WebErrorCallback onWebError;
+        // Gets a 2xx answer that arrived whole.
+        std::function<void(platform::HttpResponse response)> onAnswer;
+    };
+
+    static Launch NewLaunch(DropboxRequestKind kind, platform::HttpMethod method, std::string url);
+    // The file metadata in `json`, or none after reporting a ParsingError that names `source`.
+    static std::optional<Model::DBXFile> ReadMetadataOrReport(std::string_view json,
+                                                              std::string_view source,
+                                                              const WebErrorCallback& onWebError);
+    // Probes, then starts the request on the probe's thread.
+    void ProbeAndStart(Launch launch);
+    void Start(Launch launch);
+    void Complete(const std::shared_ptr<DBXWebClient>& client, const Launch& launch,
+                  platform::HttpResponse response);
+    platform::HttpHeader Authorization() const;
+
+    const std::string _accessToken;
+    const DropboxEndpoints _endpoints;
+    const std::string _caFile;
+    const std::int32_t _timeoutMs;
+    const std::shared_ptr<MainThreadQueueRunner> _mainThreadQueueRunner;
+
+    std::mutex _activeWebClientsLock;
+    std::vector<std::shared_ptr<DBXWebClient>> _activeWebClientsList;
+    bool _cancelled = false;
+    // Null once CancelAll has run; the component keeps the layer alive until then.
+    platform::HttpClient* _http;
+};
+
+// Calls one outcome callback of a request, keeping a failure it raises inside it: a request
+// reports exactly one outcome, whatever its callbacks do.
+template <class Callback, class... Args>
+void ReportOutcome(const Callback& callback, Args&&... args) {
+    if (!callback) return;
+    try {
+        callback(std::forward<Args>(args)...);
+    } catch (const std::exception& e) {
+        platform::Log::Exception(std::string("[DropboxSync] request callback failed: ") + e.what());
+    }
+}
+
+}  // namespace DBXSync

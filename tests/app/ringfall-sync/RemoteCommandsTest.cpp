@@ -1,0 +1,198 @@
+// The remote commands of the real ringfall-sync binary against a real ringfall-store over
+// HTTPS with the run's CA.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "LoopbackHttpServer.hpp"
+#include "tests/platform/net/StoreTestSupport.hpp"
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+class RemoteCommands : public testing::Test {
+  protected:
+    RemoteCommands() {
+        probe.Routes().Get("/generate_204", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 204;
+        });
+        probe.Start();
+        std::ofstream(folder.Path() / "token") << testsupport::kToken << "\n";
+    }
+
+    std::vector<std::string> Settings() const {
+        return {"--api-url",     store.Url(),
+                "--content-url", store.Url(),
+                "--ca-file",     store.CaFile(),
+                "--probe-url",   probe.Url("/generate_204"),
+                "--data-dir",    (folder.Path() / "data").string()};
+    }
+
+    // Runs ringfall-sync with the command's arguments and the settings, the token in the
+    // environment unless `withToken` is false.
+    Result Sync(std::vector<std::string> args, bool withToken = true) const {
+        const auto settings = Settings();
+        args.insert(args.end(), settings.begin(), settings.end());
+        std::string command =
+            withToken ? std::string("RINGFALL_DROPBOX_TOKEN=") + Quoted(testsupport::kToken) + " "
+                      : std::string("env -u RINGFALL_DROPBOX_TOKEN ");
+        command += RINGFALL_SYNC_PROGRAM;
+        for (const std::string& arg : args) command += " " + Quoted(arg);
+        const auto out = folder.Path() / "out";
+        const auto err = folder.Path() / "err";
+        command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string()) + " </dev/null";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+    }
+
+    void WriteRemote(const std::string& path, const std::string& content) const {
+        const auto file = store.Root() / std::filesystem::path(path).relative_path();
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << content;
+    }
+
+    testsupport::TempDir folder;
+    testsupport::Store store;
+    platform::testing::LoopbackHttpServer probe;
+};
+
+TEST_F(RemoteCommands, ListStatAndTreeShowTheStore) {
+    WriteRemote("/Music/one.mp3", "12345");
+    WriteRemote("/Music/Live/two.mp3", "12");
+    WriteRemote("/top.txt", "");
+
+    const Result flat = Sync({"ls", "/"});
+    EXPECT_EQ(flat.code, 0) << flat.err;
+    std::istringstream lines(flat.out);
+    std::vector<std::string> sorted;
+    for (std::string line; std::getline(lines, line);) sorted.push_back(line);
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::string>{"file\t0\t/top.txt", "folder\t-\t/music"}));
+
+    const Result deep = Sync({"ls", "-r", "/music"});
+    EXPECT_EQ(deep.code, 0) << deep.err;
+    EXPECT_NE(deep.out.find("file\t2\t/music/live/two.mp3\n"), std::string::npos) << deep.out;
+    EXPECT_NE(deep.out.find("folder\t-\t/music/live\n"), std::string::npos);
+
+    const Result tree = Sync({"tree", "/Music"});
+    EXPECT_EQ(tree.code, 0) << tree.err;
+    EXPECT_EQ(tree.out.substr(0, 7), "/music\n");
+    EXPECT_NE(tree.out.find("  Live/\n    two.mp3\n"), std::string::npos) << tree.out;
+    EXPECT_NE(tree.out.find("  one.mp3\n"), std::string::npos) << tree.out;
+
+    const Result stat = Sync({"stat", "/music/one.mp3"});
+    EXPECT_EQ(stat.code, 0) << stat.err;
+    EXPECT_EQ(stat.out.find("{\"id\":\"id:"), 0u) << stat.out;
+    EXPECT_NE(stat.out.find("\"path\":\"/music/one.mp3\""), std::string::npos);
+    EXPECT_NE(stat.out.find("\"filesize\":5"), std::string::npos);
+    const Result folderStat = Sync({"stat", "/music"});
+    EXPECT_NE(folderStat.out.find("\"type\":1"), std::string::npos) << folderStat.out;
+
+    EXPECT_EQ(Sync({"exists", "/music/one.mp3"}).out, "true\n");
+    const Result missing = Sync({"exists", "/music/none.mp3"});
+    EXPECT_EQ(missing.code, 0);
+    EXPECT_EQ(missing.out, "false\n");
+}
+
+TEST_F(RemoteCommands, ChangesAndTheirFailures) {
+    WriteRemote("/a.txt", "a");
+    WriteRemote("/b.txt", "b");
+    const Result made = Sync({"mkdir", "/New Folder"});
+    EXPECT_EQ(made.code, 0) << made.err;
+    EXPECT_EQ(made.out, "/new folder\n");
+    EXPECT_TRUE(std::filesystem::is_directory(store.Root() / "new folder"));
+
+    const Result again = Sync({"mkdir", "/new folder"});
+    EXPECT_EQ(again.code, 2);
+    EXPECT_EQ(again.err.rfind("error: RemotePathAlreadyExists: path/conflict/folder/", 0), 0u)
+        << again.err;
+    EXPECT_TRUE(again.out.empty());
+
+    const Result conflict = Sync({"mv", "/a.txt", "/b.txt"});
+    EXPECT_EQ(conflict.code, 2);
+    EXPECT_EQ(conflict.err,
+              "error: RemotePathAlreadyExists: Can't move file: /b.txt already exists\n");
+
+    const Result moved = Sync({"mv", "/a.txt", "/new folder/a.txt"});
+    EXPECT_EQ(moved.code, 0) << moved.err;
+    EXPECT_EQ(moved.out, "/new folder/a.txt\n");
+
+    const Result removed = Sync({"rm", "/b.txt"});
+    EXPECT_EQ(removed.code, 0) << removed.err;
+    EXPECT_FALSE(std::filesystem::exists(store.Root() / "b.txt"));
+    const Result gone = Sync({"rm", "/b.txt"});
+    EXPECT_EQ(gone.code, 2);
+    EXPECT_EQ(gone.err.rfind("error: RemotePathNotFound: path_lookup/not_found/", 0), 0u);
+}
+
+TEST_F(RemoteCommands, PutUploadsALocalFileUnderANonAsciiName) {
+    const auto local = folder.Path() / "song.bin";
+    std::ofstream(local, std::ios::binary) << std::string(70000, 's');
+    const Result put = Sync({"put", local.string(), "/Chansons/Café 🎵.bin"});
+    EXPECT_EQ(put.code, 0) << put.err;
+    EXPECT_EQ(put.out, "/chansons/café 🎵.bin\t70000\n");
+    EXPECT_TRUE(put.err.empty()) << put.err;  // no bar: standard error is no terminal
+    EXPECT_EQ(std::filesystem::file_size(store.Root() / "Chansons" / "Café 🎵.bin"), 70000u);
+
+    const Result missing = Sync({"put", (folder.Path() / "none").string(), "/x"});
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_EQ(missing.err.rfind("error: LocalPathNotFound: Local file ", 0), 0u) << missing.err;
+}
+
+// The token never comes from an argument, and is never printed.
+TEST_F(RemoteCommands, TheTokenComesFromAFileOrTheEnvironmentOnly) {
+    const Result withoutToken = Sync({"ls", "/"}, false);
+    EXPECT_EQ(withoutToken.code, 1);
+    EXPECT_NE(withoutToken.err.find("RINGFALL_DROPBOX_TOKEN"), std::string::npos);
+
+    const Result fromFile =
+        Sync({"exists", "/x", "--token-file", (folder.Path() / "token").string()}, false);
+    EXPECT_EQ(fromFile.code, 0) << fromFile.err;
+
+    const Result asArgument = Sync({"ls", "/", "--token", testsupport::kToken}, false);
+    EXPECT_EQ(asArgument.code, 1);
+    EXPECT_EQ(asArgument.err.find(testsupport::kToken), std::string::npos);
+
+    std::ofstream(folder.Path() / "wrong") << "wrong-token-0123456789abcdef\n";
+    const Result refused =
+        Sync({"ls", "/", "--token-file", (folder.Path() / "wrong").string()}, false);
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_EQ(refused.err.rfind("error: DropboxAPIError: invalid_access_token/", 0), 0u)
+        << refused.err;
+    EXPECT_EQ(refused.err.find("wrong-token"), std::string::npos);
+}
+
+TEST_F(RemoteCommands, UsageErrorsExitWithOne) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"ls"}, {"mv", "/a"}, {"stat", "/a", "/b"}, {"ls", "-x", "/"}, {"put", "--ca-file"}}) {
+        const Result run = Sync(args);
+        EXPECT_EQ(run.code, 1) << args[0] << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("error: ", 0), 0u) << run.err;
+    }
+}
+
+}  // namespace
