@@ -109,6 +109,12 @@ void BallMover::Kill() {
     if (m_rigBody) m_rigBody->SetVelocity({0, 0, 0});
 }
 
+// The fall keeps its speed: a wall of a ring that breaks in the same step may push the ball
+// back, and without this the ball would hang there for as long as the finger stays down.
+void BallMover::FixedUpdate() {
+    if (m_moveUp && !m_kill && m_rigBody) m_rigBody->SetVelocity(-kUp * m_velocity);
+}
+
 void BallMover::Update() {
     if (m_kill) return;
     if (m_stopped) {

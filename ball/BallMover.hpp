@@ -22,6 +22,7 @@ class BallMover : public platform::Component {
 
     void Awake() override;
     void Update() override;
+    void FixedUpdate() override;
 
     void Reset(const platform::Vector3& vPos);
     void Reset() { Reset({0, 0, 0}); }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <unordered_map>
-#include <unordered_set>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -19,16 +20,20 @@ class CloneSession {
 
     static CloneSession* Active();
 
-    void Track(HandleBase* handle) { handles_.insert(handle); }
-    void Untrack(HandleBase* handle) { handles_.erase(handle); }
-    void Map(const Object* original, Object* copy) { copies_[original] = copy; }
+    void Track(HandleBase* handle) { handles_.push_back(handle); }
+    // Handles that die during the copy are temporaries, found near the end.
+    void Untrack(HandleBase* handle) {
+        auto it = std::find(handles_.rbegin(), handles_.rend(), handle);
+        if (it != handles_.rend()) handles_.erase(std::next(it).base());
+    }
+    void Map(const Object* original, Object* copy) { copies_.emplace_back(original, copy); }
     // Points each collected handle whose target was copied at that copy.
     void RemapHandles();
 
   private:
     CloneSession* previous_;
-    std::unordered_set<HandleBase*> handles_;
-    std::unordered_map<const Object*, Object*> copies_;
+    std::vector<HandleBase*> handles_;
+    std::vector<std::pair<const Object*, Object*>> copies_;  // sorted before remapping
 };
 
 }  // namespace platform

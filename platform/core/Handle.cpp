@@ -20,9 +20,13 @@ CloneSession* CloneSession::Active() {
 void CloneSession::RemapHandles() {
     // Stop tracking first: rebinding creates temporary handles.
     active_session = previous_;
+    std::sort(copies_.begin(), copies_.end());
     for (HandleBase* handle : handles_) {
-        auto it = copies_.find(handle->RawObject());
-        if (it != copies_.end()) handle->Rebind(it->second);
+        const Object* target = handle->RawObject();
+        auto it = std::lower_bound(
+            copies_.begin(), copies_.end(), target,
+            [](const auto& entry, const Object* key) { return entry.first < key; });
+        if (it != copies_.end() && it->first == target) handle->Rebind(it->second);
     }
     handles_.clear();
     active_session = this;

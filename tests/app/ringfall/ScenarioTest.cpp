@@ -66,6 +66,17 @@ TEST_F(Scenario, WallAfterABreakGivesAGraceTimeToLetGo) {
     }
 }
 
+TEST_F(Scenario, HeldFingerKeepsTheFallGoingWhenABreakingRingsWallPushesBack) {
+    // On this road the ball meets a brick and a wall of one ring in the same step: the ring
+    // breaks, the wall's push is never reported, and the fall must go on all the same.
+    Start(RealData(), 2);
+    Frames(19);
+    Press();
+    Frames(150);
+    EXPECT_GT(Count("ring_broken"), 8);
+    EXPECT_EQ(Count("ball_dead") + Count("finish"), 1) << "the held ball reaches an end";
+}
+
 TEST_F(Scenario, QuickStreakFillsTheMeterFireSmashesWallsAndEndsWhenDrained) {
     Start(WithLevels({AllBricks(80)}));
     for (size_t idx = 50; idx < 60; ++idx) MakeAllWalls(idx);
