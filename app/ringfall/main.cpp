@@ -52,9 +52,6 @@ int main(int argc, char** argv) {
         } else {
             RunWindowed(*options, data, assets);
         }
-    } catch (const LevelDataError& error) {
-        std::fprintf(stderr, "ringfall: %s\n", error.what());
-        return 2;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "ringfall: %s\n", error.what());
         return 2;
