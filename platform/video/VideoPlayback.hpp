@@ -21,7 +21,7 @@ class VideoPlayback {
     enum class Status { Running, Ended, Failed };
 
     static constexpr std::size_t kFrameQueueSize = 3;
-    static constexpr std::size_t kAudioQueueSize = 32;
+    static constexpr std::size_t kAudioQueueSize = 64;
 
     VideoPlayback(std::string path, bool loop, bool withAudio);
     ~VideoPlayback();
