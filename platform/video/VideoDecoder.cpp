@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -72,6 +73,7 @@ struct VideoDecoder::State {
     AudioFormat audioFormat;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
+    AVFrame* picture = nullptr;  // RGBA, as FFmpeg lays it out
     bool inputEnded = false;
     bool videoDrained = false;
     bool audioDrained = false;
@@ -79,6 +81,7 @@ struct VideoDecoder::State {
     double lastVideoTime = -1.0;
 
     ~State() {
+        av_frame_free(&picture);
         av_frame_free(&frame);
         av_packet_free(&packet);
         swr_free(&resampler);
@@ -148,10 +151,21 @@ struct VideoDecoder::State {
             scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
             frame->width, frame->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler) throw VideoError("cannot convert its pictures");
+        // swscale's vector code writes a little past the end of rows whose width is not a
+        // multiple of its step, so it draws into FFmpeg's padded buffer, which is then packed.
+        if (picture->width != frame->width || picture->height != frame->height) {
+            av_frame_unref(picture);
+            picture->format = AV_PIX_FMT_RGBA;
+            picture->width = frame->width;
+            picture->height = frame->height;
+            if (av_frame_get_buffer(picture, 0) < 0) throw VideoError("out of memory");
+        }
+        sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, picture->data,
+                  picture->linesize);
         out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 4);
-        std::uint8_t* planes[4] = {out.pixels.data(), nullptr, nullptr, nullptr};
-        const int strides[4] = {out.width * 4, 0, 0, 0};
-        sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+        av_image_copy_to_buffer(out.pixels.data(), static_cast<int>(out.pixels.size()),
+                                picture->data, picture->linesize, AV_PIX_FMT_RGBA, out.width,
+                                out.height, 1);
         av_frame_unref(frame);
         ++framesThisPass;
         return out;
@@ -218,7 +232,8 @@ VideoDecoder::VideoDecoder(const std::string& path, bool withAudio)
     if (withAudio) state_->OpenAudio();
     state_->packet = av_packet_alloc();
     state_->frame = av_frame_alloc();
-    if (!state_->packet || !state_->frame) throw VideoError("out of memory");
+    state_->picture = av_frame_alloc();
+    if (!state_->packet || !state_->frame || !state_->picture) throw VideoError("out of memory");
 }
 
 VideoDecoder::~VideoDecoder() = default;
