@@ -24,6 +24,15 @@ class BoundedQueue {
         return true;
     }
 
+    // Never waits: when the queue is full, its oldest item goes. False once closed.
+    bool PushReplacingOldest(T item) {
+        std::lock_guard lock(mutex_);
+        if (closed_) return false;
+        if (items_.size() >= capacity_) items_.pop_front();
+        items_.push_back(std::move(item));
+        return true;
+    }
+
     // The front item when `accept` takes it; never waits.
     template <class Accept>
     std::optional<T> PopIf(Accept accept) {

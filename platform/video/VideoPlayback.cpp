@@ -48,6 +48,7 @@ void VideoPlayback::Run(const std::string& path, bool loop, bool withAudio) {
                     loopEnd = std::max(loopEnd, frame->time + frameDuration);
                     anyFrame = true;
                     if (!frames_.Push(std::move(*frame))) return;
+                    picturePushed_ = true;
                 } else if (auto* chunk = std::get_if<AudioChunk>(&item)) {
                     chunk->time += loopStart;
                     if (!PushAudio(std::move(*chunk))) return;
@@ -84,6 +85,9 @@ bool VideoPlayback::PushAudio(AudioChunk chunk) {
         if (count == 0) return true;
     }
     loopSamples_ += count;
+    // The player takes sound only from its first picture on; sound that the file holds before
+    // that picture must not fill the queue and stall the decoding that would bring it.
+    if (!picturePushed_) return audio_.PushReplacingOldest(std::move(chunk));
     return audio_.Push(std::move(chunk));
 }
 

@@ -57,6 +57,7 @@ class VideoPlayback {
     // loop's sound still to drop.
     std::int64_t loopSamples_ = 0;
     std::int64_t samplesToDrop_ = 0;
+    bool picturePushed_ = false;
     std::jthread thread_;
 };
 

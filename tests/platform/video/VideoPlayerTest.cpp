@@ -197,5 +197,18 @@ TEST_F(VideoPlayerTest, SoundGoesToTheDeviceAtTrackZerosVolumeOnlyWhenRoutedTher
     EXPECT_TRUE(warnings.empty());
 }
 
+TEST_F(VideoPlayerTest, SoundFarAheadOfTheFirstPictureDoesNotHoldThePictureBack) {
+    ASSERT_TRUE(kNullDriver);
+    scene.Service<AudioService>().Open(AudioDeviceOptions{.headless = false, .deviceName = ""});
+    player->SetAudioOutputMode(VideoAudioOutputMode::Direct);
+    Play("late-picture.mkv", false);
+    ASSERT_TRUE(WaitFor([this] {
+        scene.Frame(0.01f);
+        return player->Texture() != nullptr;
+    }));
+    EXPECT_EQ(ShownFrame(), 0);
+    EXPECT_TRUE(player->HasSound());
+}
+
 }  // namespace
 }  // namespace platform
