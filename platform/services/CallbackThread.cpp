@@ -24,9 +24,9 @@ void CallbackThread::Post(std::function<void()> call) {
     wake_.notify_one();
 }
 
-void CallbackThread::Drain() {
+void CallbackThread::Drain(std::chrono::milliseconds longest) {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return calls_.empty() && !running_; });
+    idle_.wait_for(lock, longest, [this] { return calls_.empty() && !running_; });
 }
 
 void CallbackThread::Run() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -18,8 +19,8 @@ class CallbackThread {
     CallbackThread& operator=(const CallbackThread&) = delete;
 
     void Post(std::function<void()> call);
-    // Waits until every call posted so far has run.
-    void Drain();
+    // Waits until every call posted so far has run, or the time is up.
+    void Drain(std::chrono::milliseconds longest);
 
   private:
     void Run();

@@ -7,12 +7,15 @@
 
 namespace platform {
 
-// Put by the simulated second network on each scene object its ads are registered with:
+// Put by a simulated second network on each scene object its ads are registered with:
 // hands that object's due notifications to their ads once a frame, on the main thread.
 class ReachNotifier : public Component {
   public:
     void SetNetwork(std::weak_ptr<SimulatedReachNetwork::State> network) {
         network_ = std::move(network);
+    }
+    bool Serves(const SimulatedReachNetwork::State* network) const {
+        return network_.lock().get() == network;
     }
     void Update() override;
 

@@ -19,6 +19,22 @@ RemoteSettings* main_settings = nullptr;
 
 }  // namespace
 
+RemoteSettings::Subscription::Subscription(Subscription&& other) noexcept
+    : listeners_(std::move(other.listeners_)), id_(other.id_) {
+    other.listeners_.reset();
+}
+
+RemoteSettings::Subscription& RemoteSettings::Subscription::operator=(
+    Subscription&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        listeners_ = std::move(other.listeners_);
+        id_ = other.id_;
+        other.listeners_.reset();
+    }
+    return *this;
+}
+
 RemoteSettings::Subscription::~Subscription() {
     Reset();
 }

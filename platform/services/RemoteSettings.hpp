@@ -18,8 +18,8 @@ class RemoteSettings {
     class Subscription {
       public:
         Subscription() = default;
-        Subscription(Subscription&&) noexcept = default;
-        Subscription& operator=(Subscription&&) noexcept = default;
+        Subscription(Subscription&& other) noexcept;
+        Subscription& operator=(Subscription&& other) noexcept;
         ~Subscription();
         void Reset();
 

@@ -91,7 +91,7 @@ void SimulatedOrbitNetwork::Show(const std::string& id,
     Placement& placement = placements_.at(id);
     const AdFormatSettings& settings = settings_.For(placement.format);
     if (!IsReady(id) || draws_.Chance(settings.failureRate)) {
-        Finish(id, ShowResult::Failed, std::move(finished), false);
+        Finish(id, ShowResult::Failed, std::move(finished));
         return;
     }
     placement.state = Placement::State::Showing;
@@ -103,26 +103,26 @@ void SimulatedOrbitNetwork::Show(const std::string& id,
         if (!alive) return;
         const ShowResult result =
             ending == AdEnding::Finished ? ShowResult::Finished : ShowResult::Skipped;
-        (*alive)->Finish(id, result, finished, true);
+        (*alive)->Finish(id, result, finished);
     };
     callbacks.destroyed = [network, id, finished] {
-        if (auto alive = network.lock()) (*alive)->Finish(id, ShowResult::Failed, finished, false);
+        if (auto alive = network.lock()) (*alive)->Finish(id, ShowResult::Failed, finished);
     };
     AdOverlay::Open(kName, id, placement.format, settings, std::move(callbacks));
 }
 
 void SimulatedOrbitNetwork::Finish(const std::string& id, ShowResult result,
-                                   std::function<void(ShowResult)> finished,
-                                   bool waitForCallback) {
+                                   std::function<void(ShowResult)> finished) {
     static constexpr const char* kResults[] = {"failed", "skipped", "finished"};
     Report(id, kResults[static_cast<int>(result)]);
     Placement& placement = placements_.at(id);
     if (placement.state == Placement::State::Showing) StartLoading(id, placement);
     if (!finished) return;
     callbacks_.Post([finished, result] { finished(result); });
-    // The callback runs on the network's thread as a real network's may; waiting for it
-    // here, outside any lock of the game's, keeps a headless run the same frame for frame.
-    if (waitForCallback) callbacks_.Drain();
+    // The callback runs on the network's thread as a real network's may. Waiting a moment
+    // for it keeps a headless run the same frame for frame; the wait is bounded, since the
+    // callback may need a lock that the caller of a show holds.
+    callbacks_.Drain(std::chrono::milliseconds(500));
 }
 
 }  // namespace platform

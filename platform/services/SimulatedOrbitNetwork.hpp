@@ -42,8 +42,7 @@ class SimulatedOrbitNetwork : public OrbitAdsNetwork {
     void StartLoading(const std::string& id, Placement& placement);
     void Advance(const std::string& id, Placement& placement);
     void Show(const std::string& id, std::function<void(ShowResult)> finished);
-    void Finish(const std::string& id, ShowResult result, std::function<void(ShowResult)> finished,
-                bool waitForCallback);
+    void Finish(const std::string& id, ShowResult result, std::function<void(ShowResult)> finished);
     void Report(const std::string& id, const char* what) const;
 
     AdNetworkSettings settings_;

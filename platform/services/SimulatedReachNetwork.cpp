@@ -59,7 +59,9 @@ class SimulatedReachAd : public ReachAd, public std::enable_shared_from_this<Sim
     ~SimulatedReachAd() override { --network_->liveAds; }
 
     void Register(GameObject& object) override {
-        if (!object.GetComponent<ReachNotifier>()) {
+        const auto notifiers = object.GetComponents<ReachNotifier>();
+        if (std::none_of(notifiers.begin(), notifiers.end(),
+                         [&](const ReachNotifier* n) { return n->Serves(network_.get()); })) {
             object.AddComponent<ReachNotifier>()->SetNetwork(network_);
         }
         registered_ = &object;
@@ -118,7 +120,8 @@ class SimulatedReachAd : public ReachAd, public std::enable_shared_from_this<Sim
     bool Disposed() const { return disposed_; }
 
     void Receive(const Notification& note) {
-        auto call = [](const std::function<void()>& handler) {
+        // A handler may release this ad, which clears the handlers: call a copy.
+        auto call = [](std::function<void()> handler) {
             if (handler) handler();
         };
         switch (note.kind) {
@@ -132,7 +135,7 @@ class SimulatedReachAd : public ReachAd, public std::enable_shared_from_this<Sim
                 if (note.load != load_) return;
                 phase_ = Phase::Idle;
                 Report("no_fill");
-                if (onLoadFailed) onLoadFailed("No fill");
+                if (auto handler = onLoadFailed) handler("No fill");
                 break;
             case Kind::Impression: call(onImpression); break;
             case Kind::Clicked: call(onClicked); break;
