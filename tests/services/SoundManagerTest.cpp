@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/SoundManager.hpp"
+#include "services/SoundManager.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/core/Scene.hpp"
 

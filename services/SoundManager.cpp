@@ -1,4 +1,4 @@
-#include "game/SoundManager.hpp"
+#include "services/SoundManager.hpp"
 
 #include "platform/core/Scene.hpp"
 

@@ -1,4 +1,4 @@
-#include "game/DataManager.hpp"
+#include "services/DataManager.hpp"
 
 #include <string>
 

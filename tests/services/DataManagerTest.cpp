@@ -6,7 +6,7 @@
 #include <fstream>
 #include <vector>
 
-#include "game/DataManager.hpp"
+#include "services/DataManager.hpp"
 #include "platform/services/Preferences.hpp"
 
 namespace fs = std::filesystem;
