@@ -58,6 +58,10 @@ class GameHarness : public ::testing::Test {
     }
 
     void Start(LevelData data, int level = 1, platform::AdNetworksSettings ads = NoAds()) {
+        subscriptions.clear();
+        game = {};
+        scene.reset();
+        services.reset();
         dataFolder = std::filesystem::temp_directory_path() /
                      ("ringfall-harness-data-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dataFolder);
