@@ -55,9 +55,9 @@ AdOverlay* AdOverlay::Open(const std::string& network, const std::string& placem
     overlay->callbacks_ = std::move(callbacks);
     overlay->openedAt_ = scene.clock().unscaledTime();
 
-    Label(Widget(scene, "Network", root, {0.5f, 1}, {0, -90}, {500, 50}), network, 34,
+    Label(Widget(scene, "Network", root, {0.5f, 1}, {0, -150}, {500, 50}), network, 34,
           {1, 1, 1, 1});
-    Label(Widget(scene, "Placement", root, {0.5f, 1}, {0, -140}, {500, 36}),
+    Label(Widget(scene, "Placement", root, {0.5f, 1}, {0, -198}, {500, 36}),
           std::string(format == AdFormat::Interstitial ? "interstitial" : "rewarded video") +
               " \u00b7 " + placement,
           22, {0.7f, 0.72f, 0.8f, 1});
@@ -68,7 +68,7 @@ AdOverlay* AdOverlay::Open(const std::string& network, const std::string& placem
     overlay->countdown_ =
         Label(Widget(scene, "Countdown", root, {0.5f, 0}, {0, 150}, {500, 44}), "", 30,
               {1, 0.85f, 0.3f, 1});
-    GameObject* close = Widget(scene, "Close", root, {1, 1}, {-70, -70}, {150, 64});
+    GameObject* close = Widget(scene, "Close", root, {1, 1}, {-86, -52}, {140, 56});
     close->AddComponent<Image>()->color = {1, 1, 1, 0.18f};
     Label(close, "CLOSE", 26, {1, 1, 1, 1});
     close->AddComponent<Button>()->onClick = [overlay] { overlay->Close(); };
