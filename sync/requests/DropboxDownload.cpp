@@ -16,12 +16,12 @@ void DropboxRequestLayer::MakeDropboxDownloadRequest(std::string url, std::strin
     Launch launch =
         NewLaunch(DropboxRequestKind::Download, platform::HttpMethod::Get, std::move(url));
     launch.request.headers.push_back({"Dropbox-API-Arg", HeaderSafeJson(jsonParameters)});
-    if (onProgress) launch.request.onProgress = ResponseProgress(std::move(onProgress), false);
+    if (onProgress) launch.request.onProgress = ResponseProgress(std::move(onProgress), false, _log);
     launch.onWebError = onWebError;
-    launch.onAnswer = [onResponse = std::move(onResponse),
+    launch.onAnswer = [log = _log, onResponse = std::move(onResponse),
                        onWebError = std::move(onWebError)](platform::HttpResponse response) {
         const std::string result = response.Header("Dropbox-API-Result").value_or("");
-        DropboxSyncLog::Log(result);
+        log.Log(result);
         std::optional<DBXFile> metadata =
             ReadMetadataOrReport(result, "The download's Dropbox-API-Result header", onWebError);
         if (!metadata) return;

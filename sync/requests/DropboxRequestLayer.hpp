@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,9 +17,11 @@
 #include "sync/model/DBXFile.hpp"
 #include "sync/model/DropboxRequestParams.hpp"
 #include "sync/requests/DBXWebClient.hpp"
+#include "sync/requests/DropboxSyncLog.hpp"
 #include "sync/requests/DropboxSyncSettings.hpp"
 #include "sync/requests/RequestFailure.hpp"
 #include "sync/util/MainThreadQueueRunner.hpp"
+#include "sync/util/OnlineProbe.hpp"
 
 namespace DBXSync {
 
@@ -31,9 +34,9 @@ concept RequestParamsRecord = std::derived_from<Params, DropboxRequestParams>;
 
 // The state of one sync client that its background work shares: the token, the endpoints, the
 // main-thread queue and the requests in flight. Probe threads and HTTP completions hold it by
-// shared pointer, never the component, so they may outlive the component safely. Once
-// CancelAll has run (the component is gone) every request still in flight, or still waiting
-// for its online probe, ends as cancelled.
+// shared pointer, never the component, so they may outlive the component safely. CancelAll
+// (the component is going) ends every request still in flight, or still waiting for its
+// online probe, as cancelled, and returns once each of them has reported.
 //
 // The three request primitives each check that the device is online, start the request and
 // report exactly one outcome: onResponse or onWebError, once. Outcomes and progress arrive on
@@ -42,12 +45,17 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
   public:
     DropboxRequestLayer(std::string accessToken, const DropboxSyncSettings& settings,
                         std::shared_ptr<MainThreadQueueRunner> mainThreadQueue,
-                        platform::HttpClient& http);
+                        platform::HttpClient& http, DropboxSyncLog log);
     DropboxRequestLayer(const DropboxRequestLayer&) = delete;
     DropboxRequestLayer& operator=(const DropboxRequestLayer&) = delete;
 
     const std::string& DropboxAccessToken() const { return _accessToken; }
     const DropboxEndpoints& Endpoints() const { return _endpoints; }
+    const DropboxSyncLog& Log() const { return _log; }
+    // The client's one online probe; every request and the connection watcher share it.
+    Utils::OnlineProbe& Probe() { return *_probe; }
+    // True once CancelAll has begun: the client is going and no request starts any more.
+    bool Cancelled();
     // Runs `action` on the main thread: at once when called there, else at the next frame.
     void QueueOnMainThread(std::function<void()> action);
 
@@ -90,7 +98,8 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
     }
 
     // Cancels every request in flight and makes later ones end as cancelled; the HTTP layer is
-    // not used again. Called when the component is destroyed, on the main thread.
+    // not used again. Returns once every request started before has reported its outcome.
+    // Called when the component is destroyed, on the main thread.
     void CancelAll();
     // Requests started and not yet completed.
     std::size_t ActiveRequestCount();
@@ -115,6 +124,7 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
     void Start(Launch launch);
     void Complete(const std::shared_ptr<DBXWebClient>& client, const Launch& launch,
                   platform::HttpResponse response);
+    void Finished();
     platform::HttpHeader Authorization() const;
 
     const std::string _accessToken;
@@ -122,9 +132,14 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
     const std::string _caFile;
     const std::int32_t _timeoutMs;
     const std::shared_ptr<MainThreadQueueRunner> _mainThreadQueueRunner;
+    const DropboxSyncLog _log;
+    const std::unique_ptr<Utils::OnlineProbe> _probe;
 
     std::mutex _activeWebClientsLock;
     std::vector<std::shared_ptr<DBXWebClient>> _activeWebClientsList;
+    // Started requests whose outcome has not been reported yet.
+    int _reporting = 0;
+    std::condition_variable _allReported;
     bool _cancelled = false;
     // Null once CancelAll has run; the component keeps the layer alive until then.
     platform::HttpClient* _http;

@@ -48,19 +48,23 @@ void DropboxSync::Initialize() {
     platform::Log::Info("DropboxSync v" + std::string(DROPBOX_SYNC_VERSION));
     _PersistentDataPath = platform::DataFolder();
 
-    _internetConnectionWatcher = std::make_unique<Utils::InternetConnectionWatcher>();
-    _internetConnectionWatcher->OnLostInternetConnection().Add(
-        [] { LogWarning("Lost internet connection."); });
-    _internetConnectionWatcher->OnInternetConnectionRecovered().Add(
-        [] { LogWarning("Internet connection recovered."); });
-
     _mainThreadQueueRunner = std::make_shared<MainThreadQueueRunner>();
     _mainThreadQueueRunner->InitFromMainThread();
 
-    Utils::DropboxSyncUtils::SetOnlineProbeUrl(_settings.probeUrl, _settings.caFile);
     _httpLayer = AcquireHttpLayer();
     _requests = std::make_shared<DropboxRequestLayer>(_dropboxAccessToken, _settings,
-                                                      _mainThreadQueueRunner, *_httpLayer);
+                                                      _mainThreadQueueRunner, *_httpLayer, _log);
+
+    // The watcher's answers are dropped once it is gone, so the probe may outlive it.
+    _internetConnectionWatcher = std::make_unique<Utils::InternetConnectionWatcher>(
+        [requests = std::weak_ptr(_requests)](std::function<void(bool)> onResult) {
+            if (const auto layer = requests.lock()) layer->Probe().IsOnlineAsync(std::move(onResult));
+        });
+    const DropboxSyncLog log = _log;
+    _internetConnectionWatcher->OnLostInternetConnection().Add(
+        [log] { log.LogWarning("Lost internet connection."); });
+    _internetConnectionWatcher->OnInternetConnectionRecovered().Add(
+        [log] { log.LogWarning("Internet connection recovered."); });
 }
 
 void DropboxSync::Update() {
@@ -73,7 +77,12 @@ void DropboxSync::OnDestroy() {
 }
 
 void DropboxSync::CancelActiveRequests() {
-    if (_requests) _requests->CancelAll();
+    if (_requests) {
+        _requests->CancelAll();
+        // Every request has reported by now; deliver what went through the main-thread queue,
+        // which no frame will run again.
+        while (_mainThreadQueueRunner->HasQueuedTasks()) _mainThreadQueueRunner->PerformQueuedTasks();
+    }
     // Released only now: the cancellation pass above still used it.
     _httpLayer.reset();
 }

@@ -24,7 +24,7 @@ namespace DBXSync {
 // Main(). Its work in the background (online probes, HTTP completions) holds the shared
 // request layer, never the component; destroying the component cancels every request in
 // flight, and each then reports UserCancelled.
-class DropboxSync : public platform::Component, public DropboxSyncLog {
+class DropboxSync : public platform::Component {
   public:
     static constexpr std::string_view DROPBOX_SYNC_VERSION = "2.0";
     static constexpr std::string_view ACCESS_TOKEN_KEY = "DropboxAccessToken";
@@ -52,6 +52,11 @@ class DropboxSync : public platform::Component, public DropboxSyncLog {
     void OnDestroy() override;
 
     void Initialize();
+
+    // The client's log: "[DropboxSync] " lines at the fixed Warnings level.
+    void Log(std::string_view message) const { _log.Log(message); }
+    void LogWarning(std::string_view message) const { _log.LogWarning(message); }
+    void LogError(std::string_view message) const { _log.LogError(message); }
 
     const std::string& DropboxAccessToken() const { return _dropboxAccessToken; }
     const std::filesystem::path& PersistentDataPath() const { return _PersistentDataPath; }
@@ -128,6 +133,7 @@ class DropboxSync : public platform::Component, public DropboxSyncLog {
 
     DropboxSyncSettings _settings;
     TokenSource _tokenSource;
+    DropboxSyncLog _log;
     std::string _dropboxAccessToken{TOKEN_PLACEHOLDER};
     std::unique_ptr<Utils::InternetConnectionWatcher> _internetConnectionWatcher;
     std::shared_ptr<MainThreadQueueRunner> _mainThreadQueueRunner;
