@@ -15,6 +15,7 @@ void DropboxRequestLayer::MakeDropboxRequest(std::string url, std::string jsonPa
         NewLaunch(DropboxRequestKind::ApiCall, platform::HttpMethod::Post, std::move(url));
     launch.request.headers.push_back({"Content-Type", "application/json"});
     launch.request.body = platform::HttpBody::Owned(std::move(jsonParameters));
+    launch.request.maxBodyBytes = MAX_API_ANSWER_BYTES;
     if (onProgress) launch.request.onProgress = ResponseProgress(std::move(onProgress), true, _log);
     launch.onWebError = std::move(onWebError);
     launch.onAnswer = [log = _log,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/net/Url.hpp"
 #include "sync/requests/JsonAnswer.hpp"
 #include "sync/util/DropboxSyncUtils.hpp"
 
@@ -74,10 +75,28 @@ void DropboxRequestLayer::ProbeAndStart(Launch launch) {
     });
 }
 
+namespace {
+
+// The bearer token travels with every request: never in clear beyond this machine.
+std::optional<std::string> InsecureUrl(const std::string& url) {
+    const std::optional<platform::UrlParts> parts = platform::ParseUrl(url);
+    if (!parts) return "Cannot send a request to " + url + ": not an absolute URL";
+    if (parts->scheme == "https") return std::nullopt;
+    if (parts->scheme == "http" && platform::IsLoopbackHost(parts->host)) return std::nullopt;
+    return "Refusing to send the access token to " + url +
+           ": only https:// is allowed (plain http:// only for a loopback address)";
+}
+
+}  // namespace
+
 void DropboxRequestLayer::Start(Launch launch) {
     const WebErrorCallback onWebError = launch.onWebError;
     const DropboxRequestKind kind = launch.kind;
     bool cancelled = false;
+    if (std::optional<std::string> refusal = InsecureUrl(launch.url)) {
+        ReportOutcome(onWebError, DBXError(*refusal, DBXErrorType::Unknown));
+        return;
+    }
     try {
         launch.request.headers.insert(launch.request.headers.begin(), Authorization());
         launch.request.caFile = _caFile;

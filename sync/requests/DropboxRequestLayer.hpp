@@ -3,6 +3,7 @@
 #include <concepts>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -43,6 +44,10 @@ concept RequestParamsRecord = std::derived_from<Params, DropboxRequestParams>;
 // the probe's or the HTTP layer's threads, never on the main thread.
 class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLayer> {
   public:
+    // No listing page or metadata record comes near this; a store that sends more is not
+    // answering the question.
+    static constexpr std::size_t MAX_API_ANSWER_BYTES = 32u * 1024 * 1024;
+
     DropboxRequestLayer(std::string accessToken, const DropboxSyncSettings& settings,
                         std::shared_ptr<MainThreadQueueRunner> mainThreadQueue,
                         platform::HttpClient& http, DropboxSyncLog log);
@@ -64,12 +69,25 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
                             std::function<void(std::string response)> onResponse,
                             ProgressCallback onProgress, WebErrorCallback onWebError);
     // Download: the file's metadata (from the "Dropbox-API-Result" header) and bytes out.
+    // Bytes whose length or content hash disagree with the metadata are a ParsingError.
     void MakeDropboxDownloadRequest(
         std::string url, std::string jsonParameters,
         std::function<void(Model::DBXFile metadata, Bytes data)> onResponse,
         ProgressCallback onProgress, WebErrorCallback onWebError);
+    // Download into `destination` as the bytes arrive, never holding the file in memory. On
+    // success the file is complete, flushed to the disk and matches the metadata; on any
+    // failure it is removed. A file that cannot be written is a LocalFileSystemError.
+    void MakeDropboxDownloadRequest(std::string url, std::string jsonParameters,
+                                    std::filesystem::path destination,
+                                    std::function<void(Model::DBXFile metadata)> onResponse,
+                                    ProgressCallback onProgress, WebErrorCallback onWebError);
     // Upload: the bytes in, the stored file's metadata out.
     void MakeDropboxUploadRequest(std::string url, Bytes dataToUpload, std::string jsonParameters,
+                                  std::function<void(Model::DBXFile metadata)> onResponse,
+                                  ProgressCallback onProgress, WebErrorCallback onWebError);
+    // Upload of any body, a file read as it is sent among them.
+    void MakeDropboxUploadRequest(std::string url, platform::HttpBody body,
+                                  std::string jsonParameters,
                                   std::function<void(Model::DBXFile metadata)> onResponse,
                                   ProgressCallback onProgress, WebErrorCallback onWebError);
 
@@ -86,6 +104,15 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
         std::function<void(Model::DBXFile metadata, Bytes data)> onResponse,
         ProgressCallback onProgress, WebErrorCallback onWebError) {
         MakeDropboxDownloadRequest(std::move(url), JSON::ToJson(parameters), std::move(onResponse),
+                                   std::move(onProgress), std::move(onWebError));
+    }
+    template <RequestParamsRecord Params>
+    void MakeDropboxDownloadRequest(std::string url, const Params& parameters,
+                                    std::filesystem::path destination,
+                                    std::function<void(Model::DBXFile metadata)> onResponse,
+                                    ProgressCallback onProgress, WebErrorCallback onWebError) {
+        MakeDropboxDownloadRequest(std::move(url), JSON::ToJson(parameters),
+                                   std::move(destination), std::move(onResponse),
                                    std::move(onProgress), std::move(onWebError));
     }
     template <RequestParamsRecord Params>
@@ -115,6 +142,8 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
     };
 
     static Launch NewLaunch(DropboxRequestKind kind, platform::HttpMethod method, std::string url);
+    Launch NewDownload(std::string url, std::string jsonParameters,
+                       ProgressCallback onProgress) const;
     // The file metadata in `json`, or none after reporting a ParsingError that names `source`.
     static std::optional<Model::DBXFile> ReadMetadataOrReport(std::string_view json,
                                                               std::string_view source,

@@ -143,10 +143,11 @@ TEST(OnlineProbe, OpensTheProbePageOrAnswersOffline) {
 // A probe whose page never answers: requests made meanwhile share the probe in flight, and
 // stopping ends it at once, answering every waiting request offline.
 TEST(OnlineProbe, OneProbeInFlightSharedByItsWaitersAndEndedByStop) {
-    platform::testing::LoopbackHttpServer server;
     std::atomic<int> served{0};
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
+    // Declared last, so that it stops before what its handler uses goes.
+    platform::testing::LoopbackHttpServer server;
     server.Routes().Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
         ++served;
         released.wait_for(std::chrono::seconds(20));
