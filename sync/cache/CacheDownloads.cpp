@@ -41,6 +41,10 @@ void DownloadToCache(const std::shared_ptr<DropboxRequestLayer>& layer,
         temporary,
         [cache, dropboxPath, copy, temporary, onSuccess, onError](DBXFile metadata) {
             try {
+                // Without its old metadata the copy does not count as cached while it is
+                // replaced: a crash in between can leave a new copy, never a copy that an old
+                // record of the same length vouches for.
+                cache->RemoveFileMetadata(dropboxPath);
                 LocalCache::MoveIntoPlace(temporary, copy);
                 cache->SaveFileMetadataFor(dropboxPath, metadata);
             } catch (const std::exception& e) {

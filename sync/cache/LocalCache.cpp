@@ -133,6 +133,15 @@ void LocalCache::SaveFileMetadataFor(std::string_view dropboxPath,
                         std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+void LocalCache::RemoveFileMetadata(std::string_view dropboxPath) const {
+    const fs::path metadata = GetMetadataFilePath(dropboxPath);
+    if (::unlink(metadata.c_str()) != 0) {
+        if (errno == ENOENT) return;
+        ThrowErrno("cannot remove", metadata);
+    }
+    SyncFolderOf(metadata);
+}
+
 void LocalCache::DeleteFileFromCache(std::string_view dropboxPath) const {
     _log.Log("DeleteFileFromCache: " + std::string(dropboxPath));
     const fs::path copy = GetPathInCache(dropboxPath);

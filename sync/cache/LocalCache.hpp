@@ -47,6 +47,8 @@ class LocalCache {
     // Writes `fileMetadata` as the metadata file of `dropboxPath`.
     void SaveFileMetadataFor(std::string_view dropboxPath,
                              const Model::DBXFile& fileMetadata) const;
+    // Removes the metadata file of `dropboxPath`, durably. Throws std::system_error on failure.
+    void RemoveFileMetadata(std::string_view dropboxPath) const;
     // Removes the copy, if there is one; its metadata file stays.
     void DeleteFileFromCache(std::string_view dropboxPath) const;
 
