@@ -5,7 +5,8 @@
 
 bool GameOverPanel::GiveChance = true;
 
-void GameOverPanel::Show(bool /*canContinue*/, float /*percentComplete*/) {
+void GameOverPanel::Show(bool canContinue, float /*percentComplete*/) {
+    m_canContinue = canContinue;
     Window::Show(true);
     platform::Log::Error(std::string("Ads: ") + (IsRewardVideoLoaded() ? "True" : "False"));
     if (IsRewardVideoLoaded() && GiveChance) {

@@ -12,6 +12,9 @@ class GameOverPanel : public Window {
     void RetryBtn();
     void RetryEnable();
     platform::Routine FinishVideo();
+    // The controller's verdict for this death: no continue used yet in this attempt, and
+    // more than ten rings broken.
+    bool CanContinue() const { return m_canContinue; }
 
     platform::Handle<platform::GameObject> continueBtn;
     platform::Handle<platform::GameObject> retryBtn;
@@ -23,4 +26,6 @@ class GameOverPanel : public Window {
     // A rewarded video is ready to show. No ad network is linked into the game yet, so none
     // ever is and the window offers retry alone.
     static bool IsRewardVideoLoaded() { return false; }
+
+    bool m_canContinue = false;
 };

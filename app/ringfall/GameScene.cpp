@@ -11,7 +11,7 @@
 #include "ball/FireBall.hpp"
 #include "effects/EffectProc.hpp"
 #include "game/GameManager.hpp"
-#include "game/SoundManager.hpp"
+#include "services/SoundManager.hpp"
 #include "level/Figure.hpp"
 #include "level/FigurePart.hpp"
 #include "level/FinishGround.hpp"
@@ -259,7 +259,7 @@ GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
     game->m_roadBuilder = road;
     game->background = sky;
 
-    UIManager* ui = BuildScreens(scene, *game, result.buttons);
+    UIManager* ui = BuildScreens(scene, result.buttons);
     game->m_ui = ui;
 
     for (GameObject* root : scene.Roots()) {

@@ -5,8 +5,7 @@
 #include <cstdio>
 
 #include "ball/Ball.hpp"
-#include "game/DataManager.hpp"
-#include "game/GameEvents.hpp"
+#include "services/DataManager.hpp"
 #include "game/GameManager.hpp"
 #include "platform/audio/SoundSource.hpp"
 #include "platform/core/Log.hpp"
@@ -64,7 +63,6 @@ GameSession::GameSession(const Options& options, const LevelData& data,
 }
 
 GameSession::~GameSession() {
-    GameEvents::Observers() = {};
     platform::Vibration::SetObserver(nullptr);
     platform::Preferences::SetMain(nullptr);
 }
@@ -74,43 +72,16 @@ void GameSession::InstallObservers() {
         trace_.Write("prefs", JsonObject{{"key", key}, {"value", value}});
     });
     platform::Vibration::SetObserver([this] { trace_.Write("vibrate"); });
-    GameEvents& events = GameEvents::Observers();
-    events.levelStart = [this](int level, int rings) {
-        trace_.Write("level_start", JsonObject{{"level", level}, {"rings", rings}});
-    };
-    events.ringBroken = [this](int killed, int rings) {
-        trace_.Write("ring_broken", JsonObject{{"killed", killed}, {"rings", rings}});
-    };
-    events.wallHit = [this](bool killed) {
-        trace_.Write("wall_hit", JsonObject{{"killed", killed}});
-    };
-    events.ballDead = [this] {
-        trace_.Write("ball_dead");
-        LevelEnd("crashed");
-    };
-    events.continued = [this] { trace_.Write("continue"); };
-    events.finished = [this] {
-        trace_.Write("finish");
-        LevelEnd("finished");
-    };
-    events.fireMode = [this](bool on) {
-        if (fireMode_ == on) return;
-        fireMode_ = on;
-        trace_.Write("fire_mode", JsonObject{{"on", on}});
-    };
-}
-
-void GameSession::LevelEnd(const char* outcome) {
-    ++played_;
-    if (std::string(outcome) == "finished") {
-        ++finished_;
-    } else {
+    GameEvents& events = scene_.Service<GameEvents>();
+    gameTrace_.emplace(trace_, events);
+    results_.push_back(events.levelCrashed.Listen([this](bool) {
+        ++played_;
         ++crashed_;
-    }
-    trace_.Write("level_end", JsonObject{{"level", DataManager::Level()},
-                                         {"outcome", outcome},
-                                         {"broken", game_.game->numKilled},
-                                         {"rings", game_.game->numBricks}});
+    }));
+    results_.push_back(events.levelFinished.Listen([this] {
+        ++played_;
+        ++finished_;
+    }));
 }
 
 void GameSession::Press(bool pressed) {

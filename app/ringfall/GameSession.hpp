@@ -7,6 +7,7 @@
 
 #include "app/ringfall/AutoPlayer.hpp"
 #include "app/ringfall/GameScene.hpp"
+#include "app/ringfall/GameTrace.hpp"
 #include "app/ringfall/LevelData.hpp"
 #include "app/ringfall/Options.hpp"
 #include "app/ringfall/ScriptedInput.hpp"
@@ -38,7 +39,6 @@ class GameSession {
   private:
     void InstallObservers();
     void TraceWindows();
-    void LevelEnd(const char* outcome);
 
     Options options_;
     platform::Preferences preferences_;
@@ -46,6 +46,8 @@ class GameSession {
     GameScene game_;
     float ballRadius_;
     Trace trace_;
+    std::optional<GameTrace> gameTrace_;
+    std::vector<Subscription> results_;
     ScriptedInput input_;
     std::optional<AutoPlayer> bot_;
     long frame_ = 0;
@@ -53,5 +55,4 @@ class GameSession {
     long finished_ = 0;
     long crashed_ = 0;
     bool shownMenu_ = false, shownOver_ = false, shownWin_ = false;
-    std::optional<bool> fireMode_;
 };

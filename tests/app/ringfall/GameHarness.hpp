@@ -15,7 +15,6 @@
 #include "ball/Ball.hpp"
 #include "ball/BallMover.hpp"
 #include "ball/FireBall.hpp"
-#include "game/GameEvents.hpp"
 #include "game/GameManager.hpp"
 #include "level/Figure.hpp"
 #include "level/FigurePart.hpp"
@@ -25,6 +24,7 @@
 #include "platform/core/Random.hpp"
 #include "platform/services/Preferences.hpp"
 #include "platform/services/Vibration.hpp"
+#include "services/GameEvents.hpp"
 #include "ui/UIManager.hpp"
 
 // The real game scene from the real assets, with the level settings a test chooses, driven
@@ -53,18 +53,22 @@ class GameHarness : public ::testing::Test {
         platform::Preferences::SetMain(prefs.get());
         prefs->SetInt("curr_level", level);
         platform::Random::SetSeed(1);
-        GameEvents& events = GameEvents::Observers();
-        events.levelStart = [this](int l, int rings) {
-            Record("level_start " + std::to_string(l) + " " + std::to_string(rings));
-        };
-        events.ringBroken = [this](int, int) { Record("ring_broken"); };
-        events.wallHit = [this](bool killed) { Record(killed ? "wall_hit killed" : "wall_hit"); };
-        events.ballDead = [this] { Record("ball_dead"); };
-        events.finished = [this] { Record("finish"); };
-        events.continued = [this] { Record("continue"); };
-        events.fireMode = [this](bool on) { Record(on ? "fire_mode on" : "fire_mode off"); };
         platform::Vibration::SetObserver([this] { Record("vibrate"); });
         scene = std::make_unique<platform::Scene>();
+        GameEvents& events = scene->Service<GameEvents>();
+        auto listen = [this](auto& event, auto listener) {
+            subscriptions.push_back(event.Listen(listener));
+        };
+        listen(events.levelStarted, [this](int l, int rings) {
+            Record("level_start " + std::to_string(l) + " " + std::to_string(rings));
+        });
+        listen(events.levelProgress, [this](int, int) { Record("ring_broken"); });
+        listen(events.wallHit,
+               [this](bool killed) { Record(killed ? "wall_hit killed" : "wall_hit"); });
+        listen(events.levelCrashed, [this](bool) { Record("ball_dead"); });
+        listen(events.levelFinished, [this] { Record("finish"); });
+        listen(events.levelContinued, [this] { Record("continue"); });
+        listen(events.fireMode, [this](bool on) { Record(on ? "fire_mode on" : "fire_mode off"); });
         scene->Service<platform::AudioService>().device()->SetStartObserver(
             [this](const platform::AudioStartEvent& event) {
                 sounds.push_back(event);
@@ -75,7 +79,7 @@ class GameHarness : public ::testing::Test {
     }
 
     void TearDown() override {
-        GameEvents::Observers() = {};
+        subscriptions.clear();
         platform::Vibration::SetObserver(nullptr);
         game = {};
         scene.reset();
@@ -131,6 +135,7 @@ class GameHarness : public ::testing::Test {
     int frame = 0;
     std::vector<std::pair<int, std::string>> journal;
     std::vector<platform::AudioStartEvent> sounds;
+    std::vector<Subscription> subscriptions;
 
   private:
     void Record(std::string event) { journal.emplace_back(frame, std::move(event)); }
