@@ -17,6 +17,11 @@ bool IsFolder(const std::filesystem::path& path) {
     return std::filesystem::is_directory(path, error);
 }
 
+bool IsBuildTree(const std::filesystem::path& programFolder) {
+    std::error_code error;
+    return std::filesystem::equivalent(programFolder, RINGFALL_BUILD_PROGRAMS_DIR, error);
+}
+
 }  // namespace
 
 std::filesystem::path FindAssetsFolder(const std::string& given) {
@@ -24,11 +29,12 @@ std::filesystem::path FindAssetsFolder(const std::string& given) {
         if (!IsFolder(given)) throw std::runtime_error("no assets folder at " + given);
         return given;
     }
+    // An installed copy never reaches back into the tree it was built from.
+    const std::filesystem::path program = ProgramFolder();
     std::vector<std::filesystem::path> places;
-    if (const auto program = ProgramFolder(); !program.empty()) {
+    if (!program.empty())
         places.push_back((program / ".." / "share" / "ringfall").lexically_normal());
-    }
-    places.emplace_back(RINGFALL_ASSETS_DIR);
+    if (program.empty() || IsBuildTree(program)) places.emplace_back(RINGFALL_ASSETS_DIR);
     std::string looked;
     for (const auto& place : places) {
         if (IsFolder(place)) return place;
