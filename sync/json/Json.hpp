@@ -57,6 +57,12 @@ class JSON {
         JsonDetail::AppendValue(out, item);
         return out;
     }
+
+    // Appends `item` as compact JSON to `out`, for a caller that sizes the buffer itself.
+    template <class T>
+    static void AppendJson(std::string& out, const T& item) {
+        JsonDetail::AppendValue(out, item);
+    }
 };
 
 }  // namespace DBXSync
