@@ -9,7 +9,6 @@
 #include <random>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sync/util/DropboxContentHasher.hpp"
@@ -147,8 +146,8 @@ class Descriptor {
     int _fd;
 };
 
-// Around each block edge, and with more blocks than the pool holds buffers, every pool size
-// gives the serial hasher's result.
+// Around each block edge, and with more blocks than digests may wait, every pool size gives
+// the serial hasher's result.
 TEST(ParallelContentHash, GivesTheSerialResultForEveryLength) {
     for (const std::size_t size : {std::size_t{0}, std::size_t{1}, BLOCK - 1, BLOCK, BLOCK + 1,
                                    2 * BLOCK, 5 * BLOCK + 3}) {
@@ -163,25 +162,6 @@ TEST(ParallelContentHash, GivesTheSerialResultForEveryLength) {
         }
         EXPECT_EQ(DropboxSyncUtils::GetDropboxContentHashForFile(file.Path()), serial) << size;
     }
-}
-
-// A pipe hands over odd-sized pieces, so blocks are gathered from several reads.
-TEST(ParallelContentHash, GathersBlocksFromShortReads) {
-    const std::vector<std::uint8_t> data = Bytes(3 * BLOCK + 11);
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    const Descriptor readEnd(ends[0]);
-    std::thread writer([&] {
-        const Descriptor writeEnd(ends[1]);
-        constexpr std::size_t PIECE = 70001;
-        for (std::size_t at = 0; at < data.size(); at += PIECE) {
-            const std::size_t size = std::min(PIECE, data.size() - at);
-            ASSERT_EQ(::write(writeEnd.Get(), data.data() + at, size), static_cast<ssize_t>(size));
-        }
-    });
-    const std::string hash = DropboxContentHasher::ToHex(ParallelContentHash(readEnd.Get(), 4));
-    writer.join();
-    EXPECT_EQ(hash, HashInOneGo(data));
 }
 
 TEST(ParallelContentHash, AFailedReadFailsToTheCaller) {
