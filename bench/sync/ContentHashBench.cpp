@@ -72,8 +72,12 @@ void BM_ContentHashProgramPeakMemory(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-    b->Arg(CACHED_COPY_SIZE)->Arg(LARGE_SIZE)->Unit(benchmark::kMillisecond)->UseRealTime()
-        ->Repetitions(REPETITIONS)->ReportAggregatesOnly();
+    b->Arg(CACHED_COPY_SIZE)
+        ->Arg(LARGE_SIZE)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(REPETITIONS)
+        ->ReportAggregatesOnly();
 }
 
 BENCHMARK(BM_ContentHashFunction)->Apply(Sizes);

@@ -1,10 +1,10 @@
 #include <benchmark/benchmark.h>
 
-#include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <simdjson.h>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "Listing.hpp"
@@ -30,13 +30,15 @@ void CountBytes(benchmark::State& state) {
 
 void BM_JsonParse_Ours(benchmark::State& state) {
     const std::string& text = Listing(state);
-    for (auto _ : state) benchmark::DoNotOptimize(DBXSync::JSON::FromJson<DBXSync::JsonValue>(text));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DBXSync::JSON::FromJson<DBXSync::JsonValue>(text));
     CountBytes(state);
 }
 
 void BM_JsonParse_OursAsJsonObject(benchmark::State& state) {
     const std::string& text = Listing(state);
-    for (auto _ : state) benchmark::DoNotOptimize(DBXSync::JSON::FromJson<DBXSync::JsonObject>(text));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DBXSync::JSON::FromJson<DBXSync::JsonObject>(text));
     CountBytes(state);
 }
 
@@ -56,7 +58,8 @@ void BM_JsonParse_Simdjson(benchmark::State& state) {
     simdjson::dom::parser parser;
     for (auto _ : state) {
         simdjson::dom::element document;
-        if (parser.parse(text).get(document)) state.SkipWithError("simdjson cannot read the listing");
+        if (parser.parse(text).get(document))
+            state.SkipWithError("simdjson cannot read the listing");
         benchmark::DoNotOptimize(document);
     }
     CountBytes(state);
@@ -95,7 +98,8 @@ void BM_JsonReadWrite_Simdjson(benchmark::State& state) {
     simdjson::dom::parser parser;
     for (auto _ : state) {
         simdjson::dom::element document;
-        if (parser.parse(text).get(document)) state.SkipWithError("simdjson cannot read the listing");
+        if (parser.parse(text).get(document))
+            state.SkipWithError("simdjson cannot read the listing");
         benchmark::DoNotOptimize(simdjson::minify(document));
     }
     CountBytes(state);
@@ -108,7 +112,10 @@ void BM_JsonReadWrite_Nlohmann(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-    b->Arg(SMALL)->Arg(LARGE)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS)
+    b->Arg(SMALL)
+        ->Arg(LARGE)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(REPETITIONS)
         ->ReportAggregatesOnly();
 }
 

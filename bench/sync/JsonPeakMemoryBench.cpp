@@ -37,7 +37,8 @@ void MeasurePeak(benchmark::State& state, std::vector<std::string> program) {
     }
     state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
     state.counters["peak_per_input"] =
-        static_cast<double>(peakKiB) * 1024.0 / static_cast<double>(std::filesystem::file_size(ListingFile()));
+        static_cast<double>(peakKiB) * 1024.0 /
+        static_cast<double>(std::filesystem::file_size(ListingFile()));
 }
 
 void BM_JsonRewritePeak_Ours(benchmark::State& state) {
@@ -57,7 +58,10 @@ void BM_JsonRewritePeak_Nlohmann(benchmark::State& state) {
 }
 
 BENCHMARK(BM_JsonRewritePeak_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_JsonRewritePeak_RapidJson)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_JsonRewritePeak_RapidJson)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 BENCHMARK(BM_JsonRewritePeak_Simdjson)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_JsonRewritePeak_Nlohmann)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 

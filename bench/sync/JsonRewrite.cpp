@@ -1,11 +1,11 @@
 // json-rewrite LIBRARY: reads standard input with a reference library, writes it back compact
 // to standard output, the way `ringfall-sync json` does with ours. The benchmark measures the
 // peak memory of both.
-#include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <iostream>

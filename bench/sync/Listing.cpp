@@ -28,8 +28,9 @@ std::string FolderEntry(int i) {
 }  // namespace
 
 std::string ListingText(std::size_t size) {
-    const std::string tail = R"(], "cursor": "ZtkX9_EHj3x7PMkVuFIhwKYXEpwpLwyxp9vMKomUhllil9q7eWiAu", )"
-                             R"("has_more": false})";
+    const std::string tail =
+        R"(], "cursor": "ZtkX9_EHj3x7PMkVuFIhwKYXEpwpLwyxp9vMKomUhllil9q7eWiAu", )"
+        R"("has_more": false})";
     std::string listing = "{\"entries\": [";
     for (int i = 0; listing.size() + tail.size() < size; ++i) {
         if (i > 0) listing += ", ";

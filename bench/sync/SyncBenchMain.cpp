@@ -25,23 +25,25 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
     void PrintRatios() const {
-        std::printf("\nContent hash on %.0f cores, %.0f hashing threads (speed ratios: reference "
-                    "time / our time)\n",
-                    Value("BM_ContentHashFunction/1073741824.cores"),
-                    Value("BM_ContentHashFunction/1073741824.threads"));
+        std::printf(
+            "\nContent hash on %.0f cores, %.0f hashing threads (speed ratios: reference "
+            "time / our time)\n",
+            Value("BM_ContentHashFunction/1073741824.cores"),
+            Value("BM_ContentHashFunction/1073741824.threads"));
         Speed("ringfall-sync hash vs openssl dgst -sha256, 1 GiB", "BM_OpensslDgst/1073741824",
               "BM_ContentHashProgram/1073741824", ">= 3 on 4 or more cores");
-        Speed("in-process content hash vs openssl dgst -sha256, 1 GiB",
-              "BM_OpensslDgst/1073741824", "BM_ContentHashFunction/1073741824", "");
+        Speed("in-process content hash vs openssl dgst -sha256, 1 GiB", "BM_OpensslDgst/1073741824",
+              "BM_ContentHashFunction/1073741824", "");
         Speed("ringfall-sync hash vs openssl dgst -sha256, 256 MiB", "BM_OpensslDgst/268435456",
               "BM_ContentHashProgram/268435456", ">= 0.90");
         // Throughput of checking a 256 MiB cached copy against the hasher's on 1 GiB.
         const double copy = Value("BM_ContentHashFunction/268435456");
         const double large = Value("BM_ContentHashFunction/1073741824");
         if (copy > 0 && large > 0) {
-            std::printf("  check of a cached 256 MiB copy, share of the hasher's throughput on "
-                        "1 GiB: %.3f (target >= 0.90)\n",
-                        (large / 4.0) / copy);
+            std::printf(
+                "  check of a cached 256 MiB copy, share of the hasher's throughput on "
+                "1 GiB: %.3f (target >= 0.90)\n",
+                (large / 4.0) / copy);
         }
         Counter("peak memory of ringfall-sync hash on 1 GiB, MiB",
                 "BM_ContentHashProgramPeakMemory.peak_MiB", "< 16");
@@ -66,9 +68,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const auto mib = _counters.find(name + ".peak_MiB");
             const auto ratio = _counters.find(name + ".peak_per_input");
             if (mib == _counters.end() || ratio == _counters.end()) continue;
-            std::printf("  peak memory reading and writing back 50 MB, %s: %.1f MiB, %.2f x input%s\n",
-                        program, mib->second, ratio->second,
-                        std::string(program) == "Ours" ? " (target <= 2.5)" : "");
+            std::printf(
+                "  peak memory reading and writing back 50 MB, %s: %.1f MiB, %.2f x input%s\n",
+                program, mib->second, ratio->second,
+                std::string(program) == "Ours" ? " (target <= 2.5)" : "");
         }
     }
 

@@ -17,11 +17,41 @@ bool IsNumberCharacter(char c) {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
 
+// Stacks kept between reads past these sizes are let go after one large document.
+constexpr std::size_t KEPT_ELEMENTS = 16 * 1024;
+constexpr std::size_t KEPT_ENTRIES = 4 * 1024;
+
 // The members being read, for all open containers at once: a container's members are moved
-// into it, made with its final size, when it closes.
+// into it, made with its final size, when it closes. Kept per thread between reads.
 struct Members {
     std::vector<JsonValue> elements;
     std::vector<JsonObject::Entry> entries;
+};
+
+Members& ThisThreadMembers() {
+    thread_local Members members;
+    return members;
+}
+
+// Empties the stacks at the end of a read, whether it went through or not.
+class MembersInUse {
+  public:
+    MembersInUse() : _members(ThisThreadMembers()) {}
+    ~MembersInUse() {
+        _members.elements.clear();
+        _members.entries.clear();
+        if (_members.elements.capacity() > KEPT_ELEMENTS)
+            std::vector<JsonValue>().swap(_members.elements);
+        if (_members.entries.capacity() > KEPT_ENTRIES) {
+            std::vector<JsonObject::Entry>().swap(_members.entries);
+        }
+    }
+    MembersInUse(const MembersInUse&) = delete;
+    MembersInUse& operator=(const MembersInUse&) = delete;
+    Members& Get() { return _members; }
+
+  private:
+    Members& _members;
 };
 
 class StandardReader {
@@ -151,7 +181,8 @@ class StandardReader {
             if (!NextMember(']', more)) return false;
         }
         JsonArray array(elements.size() - first);
-        for (std::size_t i = first; i < elements.size(); ++i) array.push_back(std::move(elements[i]));
+        for (std::size_t i = first; i < elements.size(); ++i)
+            array.push_back(std::move(elements[i]));
         elements.resize(first);
         out = std::move(array);
         return true;
@@ -186,14 +217,11 @@ class StandardReader {
             }
             if (!NextMember('}', more)) return false;
         }
-        JsonObject object(entries.size() - first);
-        for (std::size_t i = first; i < entries.size(); ++i) {
-            if (!object.TryAdd(std::move(entries[i].first), std::move(entries[i].second))) {
-                return false;
-            }
-        }
+        std::optional<JsonObject> object =
+            JsonObject::FromEntries(std::span(entries).subspan(first));
+        if (!object) return false;
         entries.resize(first);
-        out = std::move(object);
+        out = std::move(*object);
         return true;
     }
 
@@ -205,9 +233,9 @@ class StandardReader {
 }  // namespace
 
 std::optional<JsonValue> ReadStandard(std::string_view json, StandardRoot root) {
-    Members members;
+    MembersInUse members;
     JsonValue value;
-    if (!StandardReader(json, members).ReadDocument(root, value)) return std::nullopt;
+    if (!StandardReader(json, members.Get()).ReadDocument(root, value)) return std::nullopt;
     return value;
 }
 

@@ -111,6 +111,24 @@ void JsonObject::Set(std::string key, JsonValue value) {
     Append(std::move(key), std::move(value));
 }
 
+std::optional<JsonObject> JsonObject::FromEntries(std::span<Entry> entries) {
+    JsonObject object(entries.size());
+    if (entries.size() >= INDEXED_OBJECT_SIZE) {
+        for (Entry& entry : entries) {
+            if (!object.TryAdd(std::move(entry.first), std::move(entry.second)))
+                return std::nullopt;
+        }
+        return object;
+    }
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (entries[i].first == entries[j].first) return std::nullopt;
+        }
+    }
+    for (Entry& entry : entries) object._entries.push_back(std::move(entry));
+    return object;
+}
+
 bool JsonObject::operator==(const JsonObject& other) const {
     return _entries == other._entries;
 }

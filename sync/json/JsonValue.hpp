@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -69,6 +70,8 @@ class JsonObject {
     bool TryAdd(std::string key, JsonValue value);
     // Replaces the value of an existing key, or appends the entry.
     void Set(std::string key, JsonValue value);
+    // An object of `entries`, moved out of them in their order; nothing when a key repeats.
+    static std::optional<JsonObject> FromEntries(std::span<Entry> entries);
 
     bool operator==(const JsonObject& other) const;
 

@@ -110,7 +110,8 @@ class BlockHashing {
         const std::uint64_t end = start + ExpectedLength(block);
         std::uint64_t at = start;
         while (at < end) {
-            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - at));
+            const std::size_t want =
+                static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - at));
             const ssize_t got = ::pread(_fd, buffer.data(), want, static_cast<off_t>(at));
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) {

@@ -111,7 +111,8 @@ void CheckRecordRoundTrip(std::string_view text) {
 }
 
 // What the rule-by-rule reader alone gives for `root`, or nothing when it fails the read.
-std::optional<JsonValue> ReadByTheRules(std::string_view text, DBXSync::JsonDetail::StandardRoot root) {
+std::optional<JsonValue> ReadByTheRules(std::string_view text,
+                                        DBXSync::JsonDetail::StandardRoot root) {
     using namespace DBXSync::JsonDetail;
     try {
         const ReadSession session(text);

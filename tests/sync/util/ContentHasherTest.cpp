@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <unistd.h>
 
@@ -149,8 +149,8 @@ class Descriptor {
 // Around each block edge, and with more blocks than digests may wait, every pool size gives
 // the serial hasher's result.
 TEST(ParallelContentHash, GivesTheSerialResultForEveryLength) {
-    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, BLOCK - 1, BLOCK, BLOCK + 1,
-                                   2 * BLOCK, 5 * BLOCK + 3}) {
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{1}, BLOCK - 1, BLOCK, BLOCK + 1, 2 * BLOCK, 5 * BLOCK + 3}) {
         const std::vector<std::uint8_t> data = Bytes(size);
         const std::string serial = HashInOneGo(data);
         const TempFile file(data);
