@@ -54,6 +54,10 @@ class JSON {
     template <class T>
     static std::string ToJson(const T& item) {
         std::string out;
+        if constexpr (std::is_same_v<T, JsonValue> || std::is_same_v<T, JsonObject> ||
+                      std::is_same_v<T, JsonArray>) {
+            out.reserve(JsonDetail::WrittenSizeEstimate(item));
+        }
         JsonDetail::AppendValue(out, item);
         return out;
     }

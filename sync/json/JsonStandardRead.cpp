@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "sync/json/JsonAnonymous.hpp"
+#include "sync/json/JsonByteScan.hpp"
 #include "sync/json/JsonScratch.hpp"
 #include "sync/json/JsonText.hpp"
 
@@ -128,7 +129,8 @@ class StandardReader {
     bool ScanString(std::string_view& token, bool& escaped) {
         const char* start = _at;
         escaped = false;
-        for (const char* c = _at + 1; c != _end; ++c) {
+        const std::string_view rest(_at, static_cast<std::size_t>(_end - _at));
+        for (const char* c = _at + SkipPlainString(rest, 1); c != _end; ++c) {
             if (*c == '"') {
                 _at = c + 1;
                 token = std::string_view(start, static_cast<std::size_t>(_at - start));
