@@ -41,8 +41,9 @@ class MembersInUse {
     ~MembersInUse() {
         _members.elements.clear();
         _members.entries.clear();
-        if (_members.elements.capacity() > KEPT_ELEMENTS)
+        if (_members.elements.capacity() > KEPT_ELEMENTS) {
             std::vector<JsonValue>().swap(_members.elements);
+        }
         if (_members.entries.capacity() > KEPT_ENTRIES) {
             std::vector<JsonObject::Entry>().swap(_members.entries);
         }
@@ -183,8 +184,9 @@ class StandardReader {
             if (!NextMember(']', more)) return false;
         }
         JsonArray array(elements.size() - first);
-        for (std::size_t i = first; i < elements.size(); ++i)
+        for (std::size_t i = first; i < elements.size(); ++i) {
             array.push_back(std::move(elements[i]));
+        }
         elements.resize(first);
         out = std::move(array);
         return true;
