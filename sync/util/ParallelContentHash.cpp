@@ -19,7 +19,7 @@ namespace {
 constexpr std::uint64_t BLOCK_SIZE = DropboxContentHasher::BLOCK_SIZE;
 constexpr unsigned MAX_THREADS = 8;
 // Small enough to stay in a core's own cache between the read and the hash.
-constexpr std::size_t READ_SIZE = 256 * 1024;
+constexpr std::size_t READ_SIZE = 64 * 1024;
 constexpr std::uint64_t WAITING_DIGESTS_PER_THREAD = 2;
 
 [[noreturn]] void FailWithReason(int error) {
