@@ -1,12 +1,16 @@
 #include "platform/gl/MeshPass.hpp"
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
 
 namespace platform {
 namespace {
 
-const char* const kVertex = R"(#version 330 core
+// Compiled twice: with NORMAL_INTERPOLATION empty for smooth meshes and "flat" for faceted
+// ones. Values that are the same over a whole triangle are flat: on a software rasteriser
+// every interpolated value costs on every pixel.
+const char* const kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aWorld;
@@ -14,9 +18,9 @@ layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aParams;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out float vUnlit;
+NORMAL_INTERPOLATION out vec3 vNormal;
+flat out vec4 vColor;
+flat out float vUnlit;
 void main() {
     vec4 world = aWorld * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -27,11 +31,11 @@ void main() {
 }
 )";
 
-const char* const kFragment = R"(#version 330 core
+const char* const kFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in float vUnlit;
+NORMAL_INTERPOLATION in vec3 vNormal;
+flat in vec4 vColor;
+flat in float vUnlit;
 uniform vec3 uEye;
 uniform vec3 uLight;
 uniform vec3 uFogColor;
@@ -70,9 +74,16 @@ bool Translucent(const MeshRenderer& renderer) {
     return renderer.material.color.a < 0.999f;
 }
 
+GlProgram MakeProgram(const char* name, const char* interpolation) {
+    const std::string header =
+        std::string("#version 330 core\n#define NORMAL_INTERPOLATION ") + interpolation + "\n";
+    return GlProgram(name, (header + kVertex).c_str(), (header + kFragment).c_str());
+}
+
 }  // namespace
 
-MeshPass::MeshPass() : program_("mesh", kVertex, kFragment) {
+MeshPass::MeshPass()
+    : smooth_(MakeProgram("mesh", "")), faceted_(MakeProgram("faceted mesh", "flat")) {
     glGenBuffers(1, &instanceBuffer_);
 }
 
@@ -82,6 +93,7 @@ MeshPass::~MeshPass() {
 
 void MeshPass::DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& instances) {
     if (instances.empty() || mesh.indexCount == 0) return;
+    (mesh.faceted ? faceted_ : smooth_).Use();
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const size_t bytes = instances.size() * sizeof(Instance);
@@ -108,12 +120,14 @@ void MeshPass::DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& i
 }
 
 void MeshPass::Begin(const View& view) const {
-    program_.Use();
-    program_.Set("uViewProjection", view.projection * view.view);
-    program_.Set("uEye", view.eye);
-    program_.Set("uLight", kLight);
-    program_.Set("uFogColor", view.fogColor);
-    program_.Set("uFog", glm::vec2(view.fogStart, view.fogEnd));
+    for (const GlProgram* program : {&smooth_, &faceted_}) {
+        program->Use();
+        program->Set("uViewProjection", view.projection * view.view);
+        program->Set("uEye", view.eye);
+        program->Set("uLight", kLight);
+        program->Set("uFogColor", view.fogColor);
+        program->Set("uFog", glm::vec2(view.fogStart, view.fogEnd));
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -165,8 +179,15 @@ void MeshPass::DrawTranslucent(const std::vector<SceneItems::Item<const MeshRend
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const auto* item : translucent) {
-        DrawInstances(meshes_.Get(item->component->mesh), {InstanceOf(*item)});
+    // Neighbours in that order that share a mesh go in one draw: the same order, fewer calls.
+    std::vector<Instance> run;
+    for (size_t i = 0; i < translucent.size(); ++i) {
+        run.push_back(InstanceOf(*translucent[i]));
+        const SharedMesh& mesh = translucent[i]->component->mesh;
+        if (i + 1 == translucent.size() || translucent[i + 1]->component->mesh != mesh) {
+            DrawInstances(meshes_.Get(mesh), run);
+            run.clear();
+        }
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

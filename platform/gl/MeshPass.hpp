@@ -46,7 +46,8 @@ class MeshPass {
     static void End();
     void DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& instances);
 
-    GlProgram program_;
+    GlProgram smooth_;
+    GlProgram faceted_;
     GpuMeshCache meshes_;
     GLuint instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
