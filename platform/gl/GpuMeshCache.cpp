@@ -8,14 +8,11 @@ namespace {
 GpuMesh Upload(const Mesh& mesh) {
     GpuMesh gpu;
     // Interleaved position and normal; a mesh without normals gets "up".
-    auto normal = [&mesh](size_t i) {
-        return i < mesh.normals.size() ? mesh.normals[i] : Vector3(0, 1, 0);
-    };
     std::vector<float> data;
     data.reserve(mesh.vertices.size() * 6);
     for (size_t i = 0; i < mesh.vertices.size(); ++i) {
         const Vector3& p = mesh.vertices[i];
-        const Vector3 n = normal(i);
+        const Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3(0, 1, 0);
         data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
     }
     glGenVertexArrays(1, &gpu.vao);
@@ -36,11 +33,6 @@ GpuMesh Upload(const Mesh& mesh) {
         const std::uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
         const size_t count = mesh.vertices.size();
         if (a < count && b < count && c < count) indices.insert(indices.end(), {a, b, c});
-    }
-    gpu.faceted = true;
-    for (size_t t = 0; t < indices.size() && gpu.faceted; t += 3) {
-        const Vector3 n = normal(indices[t]);
-        gpu.faceted = normal(indices[t + 1]) == n && normal(indices[t + 2]) == n;
     }
     glGenBuffers(1, &gpu.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);

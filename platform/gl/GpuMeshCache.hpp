@@ -10,14 +10,12 @@
 namespace platform {
 
 // A mesh in GL buffers: positions at attribute 0 and normals at attribute 1 of its vertex
-// array, and its triangle indices. Faceted when the three normals of every triangle are the
-// same, so that a normal needs no interpolating across a triangle.
+// array, and its triangle indices.
 struct GpuMesh {
     GLuint vao = 0;
     GLuint vertices = 0;
     GLuint indices = 0;
     GLsizei indexCount = 0;
-    bool faceted = false;
 };
 
 // GL copies of meshes, made on first use; a copy goes once its mesh is gone. Meshes are

@@ -1,16 +1,14 @@
 #include "platform/gl/MeshPass.hpp"
 
 #include <algorithm>
-#include <string>
 #include <unordered_map>
 
 namespace platform {
 namespace {
 
-// Compiled twice: with NORMAL_INTERPOLATION empty for smooth meshes and "flat" for faceted
-// ones. Values that are the same over a whole triangle are flat: on a software rasteriser
-// every interpolated value costs on every pixel.
-const char* const kVertex = R"(
+// The instance's values are flat: on a software rasteriser every interpolated value costs on
+// every pixel.
+const char* const kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aWorld;
@@ -18,7 +16,7 @@ layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aParams;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
-NORMAL_INTERPOLATION out vec3 vNormal;
+out vec3 vNormal;
 flat out vec4 vColor;
 flat out float vUnlit;
 void main() {
@@ -31,9 +29,9 @@ void main() {
 }
 )";
 
-const char* const kFragment = R"(
+const char* const kFragment = R"(#version 330 core
 in vec3 vWorld;
-NORMAL_INTERPOLATION in vec3 vNormal;
+in vec3 vNormal;
 flat in vec4 vColor;
 flat in float vUnlit;
 uniform vec3 uEye;
@@ -74,16 +72,9 @@ bool Translucent(const MeshRenderer& renderer) {
     return renderer.material.color.a < 0.999f;
 }
 
-GlProgram MakeProgram(const char* name, const char* interpolation) {
-    const std::string header =
-        std::string("#version 330 core\n#define NORMAL_INTERPOLATION ") + interpolation + "\n";
-    return GlProgram(name, (header + kVertex).c_str(), (header + kFragment).c_str());
-}
-
 }  // namespace
 
-MeshPass::MeshPass()
-    : smooth_(MakeProgram("mesh", "")), faceted_(MakeProgram("faceted mesh", "flat")) {
+MeshPass::MeshPass() : program_("mesh", kVertex, kFragment) {
     glGenBuffers(1, &instanceBuffer_);
 }
 
@@ -93,7 +84,6 @@ MeshPass::~MeshPass() {
 
 void MeshPass::DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& instances) {
     if (instances.empty() || mesh.indexCount == 0) return;
-    (mesh.faceted ? faceted_ : smooth_).Use();
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const size_t bytes = instances.size() * sizeof(Instance);
@@ -120,14 +110,12 @@ void MeshPass::DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& i
 }
 
 void MeshPass::Begin(const View& view) const {
-    for (const GlProgram* program : {&smooth_, &faceted_}) {
-        program->Use();
-        program->Set("uViewProjection", view.projection * view.view);
-        program->Set("uEye", view.eye);
-        program->Set("uLight", kLight);
-        program->Set("uFogColor", view.fogColor);
-        program->Set("uFog", glm::vec2(view.fogStart, view.fogEnd));
-    }
+    program_.Use();
+    program_.Set("uViewProjection", view.projection * view.view);
+    program_.Set("uEye", view.eye);
+    program_.Set("uLight", kLight);
+    program_.Set("uFogColor", view.fogColor);
+    program_.Set("uFog", glm::vec2(view.fogStart, view.fogEnd));
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);

@@ -46,8 +46,7 @@ class MeshPass {
     static void End();
     void DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& instances);
 
-    GlProgram smooth_;
-    GlProgram faceted_;
+    GlProgram program_;
     GpuMeshCache meshes_;
     GLuint instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
