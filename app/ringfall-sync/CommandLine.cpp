@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 
+#include "app/ringfall-sync/CacheCommands.hpp"
 #include "app/ringfall-sync/ChangeCommands.hpp"
 #include "app/ringfall-sync/HashCommand.hpp"
 #include "app/ringfall-sync/InspectCommands.hpp"
@@ -12,6 +13,7 @@
 #include "app/ringfall-sync/ListCommands.hpp"
 #include "app/ringfall-sync/PutCommand.hpp"
 #include "app/ringfall-sync/SettingsFile.hpp"
+#include "app/ringfall-sync/WatchCommands.hpp"
 
 namespace ringfall_sync {
 namespace {
@@ -19,8 +21,10 @@ namespace {
 // Every command of the program; a new command is one more entry.
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        HashCommand(), JsonCommand(),       StatCommand(),   ExistsCommand(), ListCommand(),
-        TreeCommand(), MakeFolderCommand(), RemoveCommand(), MoveCommand(),   PutCommand(),
+        HashCommand(),   JsonCommand(),       StatCommand(),   ExistsCommand(),
+        ListCommand(),   TreeCommand(),       MakeFolderCommand(), RemoveCommand(),
+        MoveCommand(),   PutCommand(),        GetCommand(),    CachePathCommand(),
+        ChangesCommand(), WatchCommand(),     SyncCommand(),
     };
     return commands;
 }
@@ -30,7 +34,7 @@ void WriteProgramHelp(std::ostream& out) {
            "The command line of Ringfall's Dropbox sync client.\n\n"
            "Commands:\n";
     for (const Command& command : Commands()) {
-        out << "  " << command.name << std::string(8 - command.name.size(), ' ') << command.summary
+        out << "  " << command.name << std::string(12 - command.name.size(), ' ') << command.summary
             << '\n';
     }
     out << "\nOptions:\n"
