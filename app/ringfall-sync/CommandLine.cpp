@@ -39,7 +39,7 @@ void WriteProgramHelp(std::ostream& out) {
     }
     out << "\nOptions:\n"
            "  --api-url URL, --content-url URL, --ca-file FILE, --probe-url URL,\n"
-           "  --data-dir DIR, --token-file FILE, --verbose\n"
+           "  --data-dir DIR, --token-file FILE, --verbose, --retry N\n"
            "                     settings of the remote commands, before or after the command\n"
            "  --config FILE      read settings from FILE instead of\n"
            "                     $XDG_CONFIG_HOME/ringfall/sync.conf "
@@ -61,7 +61,9 @@ std::set<std::string> AddGlobalOptions(CLI::App& app, GlobalOptions& options) {
     app.add_option("--data-dir", options.dataDir);
     app.add_option("--token-file", options.tokenFile);
     app.add_flag("--verbose", options.verbose);
-    return {"api-url", "content-url", "ca-file", "probe-url", "data-dir", "token-file", "verbose"};
+    app.add_option("--retry", options.settings.maxRetries)->check(CLI::NonNegativeNumber);
+    return {"api-url",    "content-url", "ca-file", "probe-url",
+            "data-dir",   "token-file",  "verbose", "retry"};
 }
 
 const CLI::App* ParsedCommand(const CLI::App& app) {
