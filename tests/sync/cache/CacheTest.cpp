@@ -170,6 +170,34 @@ TEST_F(Cache, HostilePathsStayInsideTheCacheFolder) {
     EXPECT_TRUE(fs::exists(folder / "sub" / "other.txt"));
 }
 
+// A listing whose paths climb out: the folder check records them inside the cache folder and
+// a sync writes nothing outside it.
+TEST_F(Cache, ClimbingPathsFromAListingStayInsideTheCacheFolder) {
+    client.WriteRemoteFile("/sub/x.txt", "x");
+    const fs::path data = Sync().CacheFolderPathForToken().parent_path();
+    client.AddFault("climbing:/2/files/list_folder*:*");
+    Answers<DBXSync::FileChanges> checked;
+    Sync().FolderGetRemoteChanges("/sub", checked.Callback(), true);
+    AwaitAnswers(checked);
+    ASSERT_FALSE(checked.At(0).error);
+    ASSERT_EQ(checked.At(0).data.size(), 1u);
+    EXPECT_EQ(checked.At(0).data[0].file.path, "/../../sub/x.txt");
+    EXPECT_TRUE(fs::exists(Sync().CacheFolderPathForToken() / "sub" / "x.txt.dbxsync"));
+
+    synctest::Handover<bool> synced;
+    auto done = synced.Callback();
+    Sync().SyncFolderFromDropbox("/sub", [done] { done(true); }, {},
+                                 [done](DBXSync::Model::DBXError) { done(false); });
+    client.AwaitFrames(synced);
+    const std::string cacheFolder = Sync().CacheFolderPathForToken().string();
+    for (const auto& entry : fs::recursive_directory_iterator(data)) {
+        if (entry.is_regular_file()) {
+            EXPECT_TRUE(entry.path().string().starts_with(cacheFolder)) << entry.path();
+        }
+    }
+    EXPECT_FALSE(fs::exists(data.parent_path() / "sub" / "x.txt"));
+}
+
 TEST_F(Cache, TokensThatShareTheirFirstFiveCharactersShareTheCacheFolder) {
     DBXSync::DropboxSync* other = client.AddClient({}, [] {
         return std::optional<std::string>(std::string(testsupport::kToken).substr(0, 5) +

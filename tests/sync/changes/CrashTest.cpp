@@ -31,6 +31,40 @@ TEST(CacheCrash, EveryCachedFileMatchesItsRecordAfterEachKill) {
         client.WriteRemoteFile("/many/" + std::to_string(i) + ".bin", content(sizes.back()));
     }
     const DBXSync::Cache::LocalCache cache(data.Path(), testsupport::kToken, DBXSync::DropboxSyncLog());
+    auto spawn = [&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            execl(SYNC_CRASH_CHILD, SYNC_CRASH_CHILD, client.store.Url().c_str(),
+                  client.store.CaFile().c_str(), client.probe.Url().c_str(), data.Path().c_str(),
+                  testsupport::kToken, "/many", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return child;
+    };
+    auto end = [](pid_t child) {
+        ::kill(child, SIGKILL);
+        int status = 0;
+        return waitpid(child, &status, 0) == child && WIFSIGNALED(status);
+    };
+    // A first run that gets far enough to cache something, however slowly the machine runs,
+    // so that the kills below land among copies and records.
+    {
+        const pid_t child = spawn();
+        ASSERT_GT(child, 0);
+        const fs::path records = cache.GetPathInCache("/many");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        auto cachedAny = [&] {
+            std::error_code ignored;
+            for (const auto& entry : fs::directory_iterator(records, ignored)) {
+                if (entry.path().extension() == ".dbxsync") return true;
+            }
+            return false;
+        };
+        while (!cachedAny() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(end(child));
+    }
     int checked = 0;
     for (int kill = 0; kill < 50; ++kill) {
         // Some files change, half of them keeping their length, so that a length check alone
@@ -40,19 +74,10 @@ TEST(CacheCrash, EveryCachedFileMatchesItsRecordAfterEachKill) {
             if (random() % 2 == 0) sizes[file] = 1024 + random() % (96 * 1024);
             client.WriteRemoteFile("/many/" + std::to_string(file) + ".bin", content(sizes[file]));
         }
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            execl(SYNC_CRASH_CHILD, SYNC_CRASH_CHILD, client.store.Url().c_str(),
-                  client.store.CaFile().c_str(), client.probe.Url().c_str(), data.Path().c_str(),
-                  testsupport::kToken, "/many", static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        const pid_t child = spawn();
+        ASSERT_GT(child, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(10 + random() % 150));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
+        ASSERT_TRUE(end(child)) << "the child ended by itself";
 
         const fs::path folder = cache.GetPathInCache("/many");
         if (!fs::exists(folder)) continue;
