@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CacheSupport.hpp"
+#include "platform/image/ImageEncoder.hpp"
 #include "sync/util/DropboxSyncUtils.hpp"
 
 namespace {
@@ -129,6 +130,20 @@ TEST_F(Cache, GetFileConvertsTextJsonAndGivesTheCachedPath) {
     ASSERT_FALSE(path.At(0).error);
     EXPECT_TRUE(fs::path(path.At(0).data).is_absolute());
     EXPECT_TRUE(fs::exists(path.At(0).data));
+}
+
+TEST_F(Cache, GetFileDecodesAnImageIntoATexture) {
+    testsupport::TempDir folder;
+    platform::Texture2D picture(3, 2);
+    picture.Assign(3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 200));
+    platform::WritePng(picture, folder.Path() / "p.png");
+    client.WriteRemoteFile("/p.png", synctest::ReadFile(folder.Path() / "p.png"));
+    Answers<std::shared_ptr<platform::Texture2D>> texture;
+    Sync().GetFile<std::shared_ptr<platform::Texture2D>>("/p.png", texture.Callback());
+    AwaitAnswers(texture);
+    ASSERT_FALSE(texture.At(0).error);
+    EXPECT_EQ(texture.At(0).data->Width(), 3);
+    EXPECT_EQ(texture.At(0).data->Height(), 2);
 }
 
 // A location never lies outside the cache folder, whether the hostile path comes from a
