@@ -3,6 +3,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <stdexcept>
 
 #include "ball/Ball.hpp"
 #include "game/DataManager.hpp"
@@ -60,10 +61,15 @@ GameSession::GameSession(const Options& options, const LevelData& data,
     // A frame of no length runs the start steps, so that the first level is built and
     // showing before frame 1 takes any input.
     scene_.Frame(0);
+    // A start step that failed has been logged; without a level there is nothing to play.
+    if (!levelStarted_) {
+        throw std::runtime_error("level " + std::to_string(DataManager::Level()) +
+                                 " could not be started");
+    }
     TraceWindows();
 }
 
-GameSession::~GameSession() {
+GameSession::GlobalHooks::~GlobalHooks() {
     GameEvents::Observers() = {};
     platform::Vibration::SetObserver(nullptr);
     platform::Preferences::SetMain(nullptr);
@@ -76,6 +82,7 @@ void GameSession::InstallObservers() {
     platform::Vibration::SetObserver([this] { trace_.Write("vibrate"); });
     GameEvents& events = GameEvents::Observers();
     events.levelStart = [this](int level, int rings) {
+        levelStarted_ = true;
         trace_.Write("level_start", JsonObject{{"level", level}, {"rings", rings}});
     };
     events.ringBroken = [this](int killed, int rings) {

@@ -15,11 +15,11 @@
 #include "platform/services/Preferences.hpp"
 
 // One run of the game: the preferences, the scene, the input (scripted, the bot, or none),
-// the trace and the count of level results.
+// the trace and the count of level results. Construction throws when the first level
+// cannot be started.
 class GameSession {
   public:
     GameSession(const Options& options, const LevelData& data, const std::filesystem::path& assets);
-    ~GameSession();
 
     // Runs until the frame or level limit, or until stop; prints the summary line.
     void Run(const std::atomic<bool>& stop);
@@ -52,6 +52,15 @@ class GameSession {
     long played_ = 0;
     long finished_ = 0;
     long crashed_ = 0;
+    bool levelStarted_ = false;
     bool shownMenu_ = false, shownOver_ = false, shownWin_ = false;
     std::optional<bool> fireMode_;
+    // Unhooks the game's global observers and preferences from this session. The last member,
+    // so it runs first, also when the constructor throws.
+    struct GlobalHooks {
+        GlobalHooks() = default;
+        GlobalHooks(const GlobalHooks&) = delete;
+        GlobalHooks& operator=(const GlobalHooks&) = delete;
+        ~GlobalHooks();
+    } hooks_;
 };

@@ -1,3 +1,4 @@
+#include <climits>
 
 #include "tests/app/ringfall/GameHarness.hpp"
 
@@ -194,6 +195,29 @@ TEST_F(Scenario, RestartsReturnTheSceneToItsObjectCount) {
     }
     Frames(settle);
     EXPECT_EQ(scene->LiveObjectCount(), afterFirstBuild);
+}
+
+// A stored level outside 1 to 1,000,000 still builds a level: levels of 0 and below take
+// their catalogue entries by the non-negative remainder, levels beyond the limit play it.
+TEST_F(Scenario, StoredLevelsOutsideTheRangeStillBuildALevel) {
+    struct Case {
+        int stored;
+        std::string started;
+        std::string left, right;
+    } cases[] = {
+        {-3, "level_start -3 70", "-3", "-2"},
+        {0, "level_start 0 24", "0", "1"},
+        {INT_MAX, "level_start 1000000 200", "1000000", "1000001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        journal.clear();
+        Start(RealData(), c.stored);
+        EXPECT_EQ(Count(c.started), 1);
+        EXPECT_EQ(game.ui->m_gameUI->m_txtNumL->text, c.left);
+        EXPECT_EQ(game.ui->m_gameUI->m_txtNumR->text, c.right);
+        TearDown();
+    }
 }
 
 }  // namespace
