@@ -18,6 +18,8 @@ namespace {
 // Frames a window stays open before the bot answers it, as a person would.
 constexpr int kWindowDelayFrames = 30;
 constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
+constexpr float kSampleStep = 0.02f;
+constexpr float kLookAhead = 2.0f;
 
 // The angle of a point about the vertical axis in a piece's own space, in degrees from
 // its +x edge; pieces are built from angle 0 onwards.
@@ -51,8 +53,12 @@ bool AutoPlayer::SafeToDrop(const Figure& ring) const {
     const float sweep = 360.0f / static_cast<float>(ring.m_numParts);
     // The ball touches every piece within its width (and a little more) of its centre.
     const float halfWidth = std::asin(std::min(1.0f, ballRadius_ / orbit_)) * kDegrees + 3.0f;
-    // Sample the ball's way through the ring, from a moment ago to after it should be through.
-    for (float dt = -0.02f; dt <= arrival + 0.12f; dt += 0.02f) {
+    // Sample the ball's way through the ring, from a moment ago to after it should be through;
+    // at most two seconds ahead, since the choice is made again every frame.
+    const float horizon = arrival + 0.12f < kLookAhead ? arrival + 0.12f : kLookAhead;
+    const int samples = static_cast<int>(std::floor((horizon + 0.02f) / kSampleStep + 1e-3f)) + 1;
+    for (int sample = 0; sample < samples; ++sample) {
+        const float dt = -0.02f + kSampleStep * static_cast<float>(sample);
         for (size_t i = 0; i < ringObject.childCount(); ++i) {
             const GameObject* piece = ringObject.GetChild(i);
             auto* part = piece->GetComponent<FigurePart>();

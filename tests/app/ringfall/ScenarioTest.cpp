@@ -1,5 +1,6 @@
 #include <climits>
 
+#include "app/ringfall/AutoPlayer.hpp"
 #include "tests/app/ringfall/GameHarness.hpp"
 
 namespace {
@@ -218,6 +219,15 @@ TEST_F(Scenario, StoredLevelsOutsideTheRangeStillBuildALevel) {
         EXPECT_EQ(game.ui->m_gameUI->m_txtNumR->text, c.right);
         TearDown();
     }
+}
+
+// However slow the ball, the bot's look-ahead ends: a frame never hangs on it.
+TEST_F(Scenario, TheBotDecidesEvenWhenTheBallCannotFall) {
+    LevelData data = RealData();
+    Start(data);
+    game.ballMover->m_velocity = 0;
+    AutoPlayer bot(game, data.ball.radius, data.ball.orbit);
+    EXPECT_TRUE(bot.Step().press.has_value());
 }
 
 }  // namespace
