@@ -189,7 +189,11 @@ GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
     ballObject->SetActive(false);
     auto* body = ballObject->AddComponent<platform::RigidBody>();
     body->SetUseGravity(false);
-    body->SetConstraints(platform::RigidbodyConstraints::FreezeRotation);
+    // Only the ball's height changes: a wall's push would otherwise move it off its path
+    // round the tower, until it falls beside the rings and the finish.
+    body->SetConstraints(platform::RigidbodyConstraints::FreezeRotation |
+                         platform::RigidbodyConstraints::FreezePositionX |
+                         platform::RigidbodyConstraints::FreezePositionZ);
     ballObject->AddComponent<platform::SphereCollider>(Vector3(0, 0, -tuning.orbit), tuning.radius);
     ballObject->AddComponent<EffectProc>();
     auto* mover = ballObject->AddComponent<BallMover>();

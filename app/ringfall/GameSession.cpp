@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -57,7 +58,11 @@ GameSession::GameSession(const Options& options, const LevelData& data,
         for (const auto& [name, button] : game_.buttons) names.push_back(name);
         input_ = ScriptedInput::Load(options.inputFile, names);
     }
-    if (options.autoplay) bot_.emplace(game_, data.ball.radius, data.ball.orbit);
+    if (options.autoplay) {
+        const int reactionFrames = static_cast<int>(
+            std::lround(options.reactionMs / 1000.0 / platform::MainLoop::kHeadlessFrameTime));
+        bot_.emplace(game_, data.ball.radius, data.ball.orbit, reactionFrames);
+    }
     // A frame of no length runs the start steps, so that the first level is built and
     // showing before frame 1 takes any input.
     scene_.Frame(0);

@@ -8,8 +8,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: ringfall [--headless | --screenshot FILE] [--level L] [--seed S] [--frames N]\n"
-    "                [--input FILE] [--autoplay] [--levels K] [--trace FILE] [--size WxH]\n"
-    "                [--fullscreen] [--show-fps] [--data-dir DIR] [--assets DIR]\n"
+    "                [--input FILE] [--autoplay [--reaction-ms MS]] [--levels K]\n"
+    "                [--trace FILE] [--size WxH] [--fullscreen] [--show-fps]\n"
+    "                [--data-dir DIR] [--assets DIR]\n"
     "\n"
     "Plays Ringfall in a window: hold a mouse button, a touch or the space bar to drop the\n"
     "ball; Escape quits, F11 switches full screen.\n"
@@ -25,6 +26,7 @@ constexpr const char* kUsage =
     "                   \"FRAME release\" or \"FRAME click NAME\" (NAME: play, sound,\n"
     "                   vibrate, settings, retry, continue, next)\n"
     "  --autoplay       let the bot play\n"
+    "  --reaction-ms MS the bot acts on what it saw MS milliseconds ago (default 0)\n"
     "  --levels K       stop after K level results (finished or crashed)\n"
     "  --trace FILE     write the game's events to FILE, one JSON object a line\n"
     "  --size WxH       window or screen size in pixels (default 540x960; 1080x1920\n"
@@ -92,6 +94,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, bool& showHelp) {
             long count = 0;
             if (!ParseNumber(value(), count, 1L)) return fail("--levels needs a number from 1");
             options.levels = count;
+        } else if (arg == "--reaction-ms") {
+            if (!ParseNumber(value(), options.reactionMs, 0) || options.reactionMs > 2000) {
+                return fail("--reaction-ms needs a number of milliseconds from 0 to 2000");
+            }
         } else if (arg == "--level") {
             int level = 0;
             if (!ParseNumber(value(), level, 1)) return fail("--level needs a number from 1");

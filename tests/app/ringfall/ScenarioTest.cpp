@@ -230,4 +230,18 @@ TEST_F(Scenario, TheBotDecidesEvenWhenTheBallCannotFall) {
     EXPECT_TRUE(bot.Step().press.has_value());
 }
 
+// A bot with a reaction time presses that many frames after it sees the way clear.
+TEST_F(Scenario, TheBotActsAfterItsReactionTime) {
+    for (int reaction : {0, 9}) {
+        SCOPED_TRACE(reaction);
+        LevelData data = WithLevels({AllBricks(30)});
+        Start(data);
+        AutoPlayer bot(game, data.ball.radius, data.ball.orbit, reaction);
+        int steps = 1;
+        while (!bot.Step().press && steps < 100) ++steps;
+        EXPECT_EQ(steps, reaction + 1);
+        TearDown();
+    }
+}
+
 }  // namespace
