@@ -10,9 +10,10 @@
 class Figure;
 
 // The bot of headless runs: holds the finger down while the piece under the ball in the
-// next standing ring is a brick, lets go before walls, and presses retry or next when a
-// window opens. Given a reaction time, it acts on what it saw that many frames ago, as a
-// person does.
+// next standing ring is a brick, lets go before walls, and answers a window half a second
+// after it opens: continue when it is offered, else retry, or next; it waits for ads and
+// declines the rate popup. Given a reaction time, it acts on what it saw that many frames
+// ago, as a person does.
 class AutoPlayer {
   public:
     struct Decision {
@@ -37,6 +38,7 @@ class AutoPlayer {
     // `to` seconds from now, as the tower turns.
     bool ClearBetween(const Figure& ring, float from, float to) const;
     bool SafeToFall() const;
+    std::optional<std::string> GameOverChoice();
 
     const GameScene& scene_;
     float ballRadius_;
@@ -46,4 +48,5 @@ class AutoPlayer {
     std::deque<bool> seen_;
     bool pressed_ = false;
     int windowFrames_ = 0;
+    bool triedContinue_ = false;
 };

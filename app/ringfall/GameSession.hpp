@@ -7,6 +7,8 @@
 
 #include "app/ringfall/AutoPlayer.hpp"
 #include "app/ringfall/GameScene.hpp"
+#include "app/ringfall/GameServices.hpp"
+#include "app/ringfall/GameTrace.hpp"
 #include "app/ringfall/LevelData.hpp"
 #include "app/ringfall/Options.hpp"
 #include "app/ringfall/ScriptedInput.hpp"
@@ -38,14 +40,19 @@ class GameSession {
   private:
     void InstallObservers();
     void TraceWindows();
-    void LevelEnd(const char* outcome);
+    // The full-screen ad's close button and the rate popup's buttons; false when the
+    // name is none of them.
+    bool ClickOverlay(const std::string& name);
 
     Options options_;
     platform::Preferences preferences_;
+    std::optional<GameServices> services_;
     platform::Scene scene_;
     GameScene game_;
     float ballRadius_;
     Trace trace_;
+    std::optional<GameTrace> gameTrace_;
+    std::vector<Subscription> results_;
     ScriptedInput input_;
     std::optional<AutoPlayer> bot_;
     long frame_ = 0;
@@ -54,13 +61,14 @@ class GameSession {
     long crashed_ = 0;
     bool levelStarted_ = false;
     bool shownMenu_ = false, shownOver_ = false, shownWin_ = false;
-    std::optional<bool> fireMode_;
-    // Unhooks the game's global observers and preferences from this session. The last member,
-    // so it runs first, also when the constructor throws.
-    struct GlobalHooks {
-        GlobalHooks() = default;
-        GlobalHooks(const GlobalHooks&) = delete;
-        GlobalHooks& operator=(const GlobalHooks&) = delete;
-        ~GlobalHooks();
-    } hooks_;
+    // Unhooks the platform's observers and preferences from this session before the scene
+    // goes, so that what the scene reports on its way out is not traced. The last member, so
+    // it runs first, also when the constructor throws.
+    struct Unhook {
+        explicit Unhook(GameSession& owner) : session(owner) {}
+        Unhook(const Unhook&) = delete;
+        Unhook& operator=(const Unhook&) = delete;
+        ~Unhook();
+        GameSession& session;
+    } unhook_{*this};
 };

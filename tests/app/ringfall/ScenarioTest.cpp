@@ -1,6 +1,7 @@
 #include <climits>
 
 #include "app/ringfall/AutoPlayer.hpp"
+#include "platform/services/RatePopup.hpp"
 #include "tests/app/ringfall/GameHarness.hpp"
 
 namespace {
@@ -194,6 +195,8 @@ TEST_F(Scenario, RestartsReturnTheSceneToItsObjectCount) {
         game.game->Restart();
         Frames(1);
     }
+    // A finished level may have asked for a rating; the popup waits for an answer.
+    if (platform::RatePopup* popup = platform::RatePopup::Showing()) popup->Later();
     Frames(settle);
     EXPECT_EQ(scene->LiveObjectCount(), afterFirstBuild);
 }

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "app/ringfall/GameSession.hpp"
-#include "game/GameEvents.hpp"
+#include "platform/services/Preferences.hpp"
 
 namespace {
 
 // A start step that throws leaves no level to play: the session refuses to run instead of
-// spinning without one, and leaves no observer pointing into it.
+// spinning without one, and leaves nothing of the platform pointing into it.
 TEST(Session, AFailedStartStepEndsTheSessionWithAnError) {
     LevelData data = LevelData::Load(std::filesystem::path(RINGFALL_ASSETS_DIR) / "levels.json");
     data.settingsLoop.clear();
@@ -28,7 +28,8 @@ TEST(Session, AFailedStartStepEndsTheSessionWithAnError) {
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(std::string(error.what()), "level 40 could not be started");
     }
-    EXPECT_FALSE(GameEvents::Observers().levelStart);
+    EXPECT_THROW(platform::Preferences::Main(), std::logic_error)
+        << "the session's store is unhooked";
     std::filesystem::remove_all(options.dataDir);
 }
 
