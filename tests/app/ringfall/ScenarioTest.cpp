@@ -1,7 +1,7 @@
 #include <climits>
 
 #include "app/ringfall/AutoPlayer.hpp"
-#include "platform/services/RatePopup.hpp"
+#include "platform/ads/RatePopup.hpp"
 #include "tests/app/ringfall/GameHarness.hpp"
 
 namespace {
