@@ -120,6 +120,7 @@ void AdOverlay::Update() {
             break;
         case AdViewer::Close:
         case AdViewer::Wait:
+        case AdViewer::Cycle:
             break;
     }
     if (!ended_) Refresh();

@@ -108,7 +108,9 @@ void SimulatedOrbitNetwork::Show(const std::string& id,
     callbacks.destroyed = [network, id, finished] {
         if (auto alive = network.lock()) (*alive)->Finish(id, ShowResult::Failed, finished);
     };
-    AdOverlay::Open(kName, id, placement.format, settings, std::move(callbacks));
+    AdFormatSettings shown = settings;
+    shown.viewer = viewers_.Next(settings.viewer);
+    AdOverlay::Open(kName, id, placement.format, shown, std::move(callbacks));
 }
 
 void SimulatedOrbitNetwork::Finish(const std::string& id, ShowResult result,

@@ -142,6 +142,23 @@ TEST_F(AdNetworksTest, HowAReachVideoEndsDecidesWhetherItsImpressionCame) {
     }
 }
 
+TEST_F(AdNetworksTest, ACyclingViewerWatchesClosesAndSkipsInTurn) {
+    SimulatedReachNetwork network(With({0, 1, 0, 1, AdViewer::Cycle, true}), 1);
+    std::vector<std::string> endings;
+    for (int i = 0; i < 4; ++i) {
+        auto ad = network.CreateAd(AdFormat::Interstitial, "p");
+        ad->Register(*host);
+        ad->onLoaded = [&] { ad->Show(); };
+        ad->LoadAd();
+        activities.clear();
+        Frames(90);
+        endings.push_back(activities.back());
+        ad->Dispose();
+    }
+    EXPECT_THAT(endings, ElementsAre("Reach interstitial finished", "Reach interstitial closed",
+                                     "Reach interstitial skipped", "Reach interstitial finished"));
+}
+
 TEST_F(AdNetworksTest, TheCloseButtonEndsAnAdByHowFarItGot) {
     const std::pair<int, AdEnding> cases[] = {
         {10, AdEnding::Closed}, {90, AdEnding::Skipped}, {200, AdEnding::Finished}};
