@@ -21,7 +21,7 @@ struct AdFormatSettings {
     double failureRate = 0.0;  // chance that showing a loaded ad fails
     double duration = 3.0;     // seconds the ad runs
     AdViewer viewer = AdViewer::Watch;
-    bool showable = true;      // the engine maker's content can be shown
+    bool showable = true;  // the engine maker's content can be shown
 };
 
 struct AdNetworkSettings {

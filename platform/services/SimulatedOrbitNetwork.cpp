@@ -86,8 +86,7 @@ std::shared_ptr<OrbitAdsNetwork::PlacementContent> SimulatedOrbitNetwork::GetPla
     return std::make_shared<Content>(self_, placementId);
 }
 
-void SimulatedOrbitNetwork::Show(const std::string& id,
-                                 std::function<void(ShowResult)> finished) {
+void SimulatedOrbitNetwork::Show(const std::string& id, std::function<void(ShowResult)> finished) {
     Placement& placement = placements_.at(id);
     const AdFormatSettings& settings = settings_.For(placement.format);
     if (!IsReady(id) || draws_.Chance(settings.failureRate)) {

@@ -140,10 +140,18 @@ class SimulatedReachAd : public ReachAd, public std::enable_shared_from_this<Sim
                 Report("no_fill");
                 if (auto handler = onLoadFailed) handler("No fill");
                 break;
-            case Kind::Impression: call(onImpression); break;
-            case Kind::Clicked: call(onClicked); break;
-            case Kind::Closed: call(onClosed); break;
-            case Kind::ScreenDestroyed: call(onScreenDestroyed); break;
+            case Kind::Impression:
+                call(onImpression);
+                break;
+            case Kind::Clicked:
+                call(onClicked);
+                break;
+            case Kind::Closed:
+                call(onClosed);
+                break;
+            case Kind::ScreenDestroyed:
+                call(onScreenDestroyed);
+                break;
         }
     }
 

@@ -56,7 +56,8 @@ TEST_F(AdNetworksTest, SettingsFileSetsEachNetworkAndFormatAndNamesABadEntry) {
     const std::pair<const char*, const char*> bad[] = {
         {R"({"Unity": {}})", "Unity: expected"},
         {R"({"Reach": {"banner": {}}})", "Reach.banner: expected"},
-        {R"({"Reach": {"rewarded": {"fillRate": 1.5}}})", "Reach.rewarded.fillRate: must be from 0 to 1"},
+        {R"({"Reach": {"rewarded": {"fillRate": 1.5}}})",
+         "Reach.rewarded.fillRate: must be from 0 to 1"},
         {R"({"Reach": {"rewarded": {"viewer": "sleep"}}})", "Reach.rewarded.viewer: expected"},
         {R"({"Reach": {"rewarded": {"fill": 1}}})", "Reach.rewarded.fill: unknown setting"},
         {R"({"Reach": {"rewarded": {"loadDelay": "1"}}})", "loadDelay: expected a number"},
@@ -177,9 +178,9 @@ TEST_F(AdNetworksTest, TheCloseButtonEndsAnAdByHowFarItGot) {
 }
 
 TEST_F(AdNetworksTest, OrbitPlacementsLoadAfterInitializeAndReportOnAnotherThread) {
-    SimulatedOrbitNetwork network(With({0.5, 1, 0, 1, AdViewer::Watch, true}), 1,
-                                  {{"video", AdFormat::Interstitial},
-                                   {"rewardedVideo", AdFormat::RewardedVideo}});
+    SimulatedOrbitNetwork network(
+        With({0.5, 1, 0, 1, AdViewer::Watch, true}), 1,
+        {{"video", AdFormat::Interstitial}, {"rewardedVideo", AdFormat::RewardedVideo}});
     EXPECT_FALSE(network.IsReady("rewardedVideo")) << "before Initialize";
     network.Initialize("1234567", false);
     EXPECT_FALSE(network.IsReady("rewardedVideo"));
