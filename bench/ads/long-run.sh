@@ -5,7 +5,7 @@
 # viewer watches, closes and skips in turn, so every network path comes up again and again.
 # Prints the ads shown and their endings, then the peak memory; run it for several LEVELS to
 # see that the memory does not grow with the number of ads.
-# Usage: bench/ads/long-run.sh [LEVELS] [BUILD_DIR]   (a Release build: build/release)
+# Usage: [SEED=S] bench/ads/long-run.sh [LEVELS] [BUILD_DIR]   (a Release build: build/release)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 levels=${1:-200}
@@ -25,7 +25,7 @@ format='{"loadDelay": 0.3, "fillRate": 0.6, "failureRate": 0.2, "duration": 1, "
 echo "{\"OrbitMonetization\": {\"interstitial\": $format, \"rewarded\": $format},
        \"Reach\": {\"interstitial\": $format, \"rewarded\": $format}}" >"$work/ads.json"
 
-/usr/bin/time -f "%M" -o "$work/peak" "$game" --headless --autoplay --level 1 --seed 5 \
+/usr/bin/time -f "%M" -o "$work/peak" "$game" --headless --autoplay --level 1 --seed "${SEED:-5}" \
   --levels "$levels" --assets "$work/assets" --data-dir "$work/data" --remote-settings "$work/remote.json" \
   --ad-networks "$work/ads.json" --trace "$work/trace" 2>/dev/null | tail -1
 python3 - "$work/trace" <<'PY'
