@@ -1,4 +1,4 @@
-#include "platform/services/ScreenWidgets.hpp"
+#include "platform/ads/ScreenWidgets.hpp"
 
 #include "platform/widgets/RectTransform.hpp"
 

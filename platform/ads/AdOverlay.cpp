@@ -1,10 +1,10 @@
-#include "platform/services/AdOverlay.hpp"
+#include "platform/ads/AdOverlay.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/core/Scene.hpp"
-#include "platform/services/ScreenWidgets.hpp"
+#include "platform/ads/ScreenWidgets.hpp"
 #include "platform/widgets/Button.hpp"
 #include "platform/widgets/Canvas.hpp"
 #include "platform/widgets/Image.hpp"

@@ -1,8 +1,8 @@
-#include "platform/services/RatePopup.hpp"
+#include "platform/ads/RatePopup.hpp"
 
 #include "platform/core/Scene.hpp"
 #include "platform/services/PluginBridge.hpp"
-#include "platform/services/ScreenWidgets.hpp"
+#include "platform/ads/ScreenWidgets.hpp"
 #include "platform/widgets/Button.hpp"
 #include "platform/widgets/Canvas.hpp"
 #include "platform/widgets/Image.hpp"
