@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A long headless run with ads at every chance: the bot plays LEVELS levels (default 200),
-# with a faster fall than the game's so that it dies now and then and continues, on both
+# with a faster fall than the game's (7.5 for 6) so that it dies now and then and continues, on both
 # simulated networks, which fill six loads in ten, fail one show in five and whose
 # viewer watches, closes and skips in turn, so every network path comes up again and again.
 # Prints the ads shown and their endings, then the peak memory; run it for several LEVELS to
@@ -17,7 +17,7 @@ cp -r "$root/assets" "$work/assets"
 python3 - "$work/assets/levels.json" <<'PY'
 import json, sys
 data = json.load(open(sys.argv[1]))
-data["ball"]["velocity"] = 9.0
+data["ball"]["velocity"] = 7.5
 json.dump(data, open(sys.argv[1], "w"))
 PY
 echo '{"AdsPriority": 1, "RatePriority": 1}' >"$work/remote.json"
