@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A long headless run with ads at every chance: the bot plays LEVELS levels (default 200),
-# with a faster fall than the game's (7.5 for 6) so that it dies now and then and continues, on both
-# simulated networks, which fill six loads in ten, fail one show in five and whose
+# with a faster fall than the game's (7.5 for 6) so that it dies now and then and continues,
+# on both simulated networks, which fill six loads in ten, fail one show in five and whose
 # viewer watches, closes and skips in turn, so every network path comes up again and again.
 # Prints the ads shown and their endings, then the peak memory; run it for several LEVELS to
 # see that the memory does not grow with the number of ads.
