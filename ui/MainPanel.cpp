@@ -1,5 +1,6 @@
 #include "ui/MainPanel.hpp"
 
+#include "platform/core/GameObject.hpp"
 #include "services/DataManager.hpp"
 #include "services/SoundManager.hpp"
 
