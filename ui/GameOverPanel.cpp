@@ -3,19 +3,19 @@
 #include "platform/core/Log.hpp"
 #include "ui/UIManager.hpp"
 
-bool GameOverPanel::GiveChance = true;
+bool GameOverPanel::m_giveChance = true;
 
 void GameOverPanel::Show(bool canContinue, float /*percentComplete*/) {
     m_canContinue = canContinue;
     Window::Show(true);
     platform::Log::Error(std::string("Ads: ") + (IsRewardVideoLoaded() ? "True" : "False"));
-    if (IsRewardVideoLoaded() && GiveChance) {
-        if (retryBtn) retryBtn->SetActive(false);
-        if (continueBtn) continueBtn->SetActive(true);
+    if (IsRewardVideoLoaded() && m_giveChance) {
+        if (m_retryBtn) m_retryBtn->SetActive(false);
+        if (m_continueBtn) m_continueBtn->SetActive(true);
         Invoke([this] { RetryEnable(); }, 2.0f);
     } else {
-        if (retryBtn) retryBtn->SetActive(true);
-        if (continueBtn) continueBtn->SetActive(false);
+        if (m_retryBtn) m_retryBtn->SetActive(true);
+        if (m_continueBtn) m_continueBtn->SetActive(false);
     }
 }
 
@@ -24,12 +24,12 @@ void GameOverPanel::Show(bool canContinue, float /*percentComplete*/) {
 void GameOverPanel::ContinueBtn() {}
 
 void GameOverPanel::RetryBtn() {
-    GiveChance = true;
+    m_giveChance = true;
     UIManager::Instance()->onClickRestart();
 }
 
 void GameOverPanel::RetryEnable() {
-    if (retryBtn) retryBtn->SetActive(true);
+    if (m_retryBtn) m_retryBtn->SetActive(true);
 }
 
 platform::Routine GameOverPanel::FinishVideo() {

@@ -16,11 +16,11 @@ class GameOverPanel : public Window {
     // more than ten rings broken.
     bool CanContinue() const { return m_canContinue; }
 
-    platform::Handle<platform::GameObject> continueBtn;
-    platform::Handle<platform::GameObject> retryBtn;
-    platform::Handle<platform::GameObject> waveAds;
+    platform::Handle<platform::GameObject> m_continueBtn;
+    platform::Handle<platform::GameObject> m_retryBtn;
+    platform::Handle<platform::GameObject> m_waveAds;
 
-    static bool GiveChance;
+    static bool m_giveChance;
 
   private:
     // A rewarded video is ready to show. No ad network is linked into the game yet, so none

@@ -7,10 +7,10 @@
 
 void GameWinPanel::Show(int level) {
     Window::Show(true);
-    if (txtComplete) txtComplete->text = "Level " + std::to_string(level) + "\nCOMPLETED!";
+    if (m_txtComplete) m_txtComplete->text = "Level " + std::to_string(level) + "\nCOMPLETED!";
 }
 
 void GameWinPanel::NextBtn() {
-    GameOverPanel::GiveChance = true;
+    GameOverPanel::m_giveChance = true;
     UIManager::Instance()->onClickNext();
 }

@@ -259,7 +259,7 @@ GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
     game->m_camera = carrier;
     game->m_ballMover = mover;
     game->m_roadBuilder = road;
-    game->background = sky;
+    game->m_background = sky;
 
     UIManager* ui = BuildScreens(scene, result.buttons);
     game->m_ui = ui;
