@@ -2,11 +2,13 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "app/ringfall/GameSession.hpp"
 #include "app/ringfall/GameWindow.hpp"
 #include "app/ringfall/LevelData.hpp"
 #include "app/ringfall/Options.hpp"
+#include "app/ringfall/TemporaryFolder.hpp"
 #include "platform/services/Screen.hpp"
 
 namespace {
@@ -46,6 +48,10 @@ int main(int argc, char** argv) {
     try {
         LevelData data = LevelData::Load(assets / "levels.json");
         if (options->headless) {
+            // A headless run replays: without --data-dir it starts from no stored progress
+            // and leaves none behind.
+            std::optional<TemporaryFolder> scratch;
+            if (options->dataDir.empty()) options->dataDir = scratch.emplace().path().string();
             platform::Screen::SetSize(options->screenWidth, options->screenHeight);
             GameSession session(*options, data, assets);
             session.Run(stop_requested);
