@@ -56,8 +56,11 @@ GameSession::GameSession(const Options& options, const LevelData& data,
         input_ = ScriptedInput::Load(options.inputFile, names);
     }
     if (options.autoplay) bot_.emplace(game_, data.ball.radius, data.ball.orbit);
-    // A frame of no length runs the start steps, so that the first level is built and
-    // showing before frame 1 takes any input.
+}
+
+void GameSession::Start() {
+    if (started_) return;
+    started_ = true;
     scene_.Frame(0);
     TraceWindows();
 }
@@ -97,6 +100,7 @@ void GameSession::Click(const std::string& name) {
 }
 
 void GameSession::BeforeFrame() {
+    Start();
     ++frame_;
     trace_.SetFrame(frame_);
     for (const auto& command : input_.At(frame_)) {
@@ -145,6 +149,7 @@ bool GameSession::AfterFrame() {
 }
 
 void GameSession::Run(const std::atomic<bool>& stop) {
+    Start();
     platform::MainLoop loop(scene_);
     loop.SetBeforeFrame([this] { BeforeFrame(); });
     loop.SetAfterFrame([this] { return AfterFrame(); });
