@@ -34,6 +34,31 @@ TEST_F(Scenario, HoldingIntoAWallWithoutABreakKillsAndOpensGameOver) {
     EXPECT_TRUE(GameOverShowing());
     EXPECT_FALSE(game.ui->m_wndGameOver->m_continueBtn->activeSelf()) << "no rewarded video yet";
     EXPECT_TRUE(game.ui->m_wndGameOver->m_retryBtn->activeSelf());
+    EXPECT_FALSE(game.ui->m_wndGameOver->CanContinue()) << "no more than ten rings broken";
+}
+
+// The controller's verdict reaches the game-over window: a continue may be offered after
+// more than ten rings.
+TEST_F(Scenario, ADeathAfterElevenRingsMayBeContinued) {
+    Start(WithLevels({AllBricks(30)}));
+    MakeAllWalls(11);
+    Press();
+    ASSERT_TRUE(RunUntil("ball_dead", 120));
+    EXPECT_EQ(Count("ring_broken"), 11);
+    EXPECT_TRUE(game.ui->m_wndGameOver->CanContinue());
+}
+
+// The controller listens from its creation step until it is destroyed; a ring broken after
+// that reaches nobody.
+TEST_F(Scenario, TheControllerLeavesTheHubWhenDestroyed) {
+    Start(WithLevels({AllBricks(30)}));
+    GameEvents& events = scene->Service<GameEvents>();
+    const size_t listening = events.ringBroken.ListenerCount();
+    ASSERT_GE(listening, 1u);
+    scene->DestroyImmediate(game.game);
+    EXPECT_EQ(events.ringBroken.ListenerCount(), listening - 1);
+    events.ringBroken.Raise();
+    EXPECT_EQ(Count("ring_broken"), 0);
 }
 
 TEST_F(Scenario, WallAfterABreakGivesAGraceTimeToLetGo) {
