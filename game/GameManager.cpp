@@ -5,14 +5,14 @@
 #include "ball/Ball.hpp"
 #include "ball/BallMover.hpp"
 #include "ball/FireBall.hpp"
-#include "services/DataManager.hpp"
-#include "services/GameEvents.hpp"
-#include "services/SoundManager.hpp"
 #include "level/RoadBuilder.hpp"
 #include "level/ShapeMan.hpp"
 #include "level/SkinMan.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/render/Camera.hpp"
+#include "services/DataManager.hpp"
+#include "services/GameEvents.hpp"
+#include "services/SoundManager.hpp"
 #include "ui/UIManager.hpp"
 
 using platform::Color;

@@ -11,7 +11,6 @@
 #include "ball/FireBall.hpp"
 #include "effects/EffectProc.hpp"
 #include "game/GameManager.hpp"
-#include "services/SoundManager.hpp"
 #include "level/Figure.hpp"
 #include "level/FigurePart.hpp"
 #include "level/FinishGround.hpp"
@@ -31,6 +30,7 @@
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/ParticleSystem.hpp"
 #include "platform/render/Primitives.hpp"
+#include "services/SoundManager.hpp"
 #include "ui/UIManager.hpp"
 
 using platform::Color;

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "ball/Ball.hpp"
-#include "services/DataManager.hpp"
 #include "game/GameManager.hpp"
 #include "platform/audio/SoundSource.hpp"
 #include "platform/core/Log.hpp"
@@ -13,6 +12,7 @@
 #include "platform/core/Random.hpp"
 #include "platform/services/DataFolder.hpp"
 #include "platform/services/Vibration.hpp"
+#include "services/DataManager.hpp"
 #include "ui/UIManager.hpp"
 
 using DBXSync::JsonObject;

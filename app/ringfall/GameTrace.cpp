@@ -21,8 +21,7 @@ GameTrace::GameTrace(Trace& trace, GameEvents& events) : m_trace(trace) {
         m_trace.Write("ball_dead");
         LevelEnd("crashed");
     }));
-    m_subscriptions.push_back(
-        events.levelContinued.Listen([this] { m_trace.Write("continue"); }));
+    m_subscriptions.push_back(events.levelContinued.Listen([this] { m_trace.Write("continue"); }));
     m_subscriptions.push_back(events.levelFinished.Listen([this] {
         m_trace.Write("finish");
         LevelEnd("finished");

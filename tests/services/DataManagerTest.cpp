@@ -6,8 +6,8 @@
 #include <fstream>
 #include <vector>
 
-#include "services/DataManager.hpp"
 #include "platform/services/Preferences.hpp"
+#include "services/DataManager.hpp"
 
 namespace fs = std::filesystem;
 

@@ -70,10 +70,18 @@ class DeterminismTest : public ::testing::TestWithParam<Script> {
 
     std::vector<std::string> Arguments(const fs::path& run) const {
         const Script& s = GetParam();
-        return {"--headless",          "--level",           std::to_string(s.level),
-                "--seed",              std::to_string(s.seed), "--frames",
-                std::to_string(s.frames), "--input",        (Here() / s.input).string(),
-                "--trace",             (run / "trace").string(), "--data-dir",
+        return {"--headless",
+                "--level",
+                std::to_string(s.level),
+                "--seed",
+                std::to_string(s.seed),
+                "--frames",
+                std::to_string(s.frames),
+                "--input",
+                (Here() / s.input).string(),
+                "--trace",
+                (run / "trace").string(),
+                "--data-dir",
                 (run / "data").string()};
     }
 
@@ -111,7 +119,8 @@ class DeterminismTest : public ::testing::TestWithParam<Script> {
         }
         int status = 0;
         ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ringfall's status " << status;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "ringfall's status " << status;
         return Read(run / "trace");
     }
 
