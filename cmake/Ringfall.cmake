@@ -34,3 +34,7 @@ function(ringfall_program name)
     target_compile_options(${name} PRIVATE ${RINGFALL_WARNINGS})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
+
+# The project's version for the programs' --version.
+add_library(ringfall_version INTERFACE)
+target_compile_definitions(ringfall_version INTERFACE RINGFALL_VERSION="${PROJECT_VERSION}")

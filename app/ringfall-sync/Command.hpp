@@ -1,9 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
-#include <span>
 #include <string>
 #include <string_view>
+
+#include "sync/requests/DropboxSyncSettings.hpp"
+
+namespace CLI {
+class App;
+}
 
 namespace ringfall_sync {
 
@@ -15,13 +21,26 @@ struct Streams {
     std::ostream& err;
 };
 
-// One subcommand of ringfall-sync. `run` gets the arguments after the command's name, with
-// "--help" already handled.
+// The settings every command takes, before or after its name or from the settings file.
+// Empty texts stand for "not given".
+struct GlobalOptions {
+    DBXSync::DropboxSyncSettings settings;
+    std::string dataDir;
+    std::string tokenFile;
+    bool verbose = false;
+};
+
+// What a command does once the whole command line is read; returns the exit code.
+using CommandAction = std::function<int(const GlobalOptions&, Streams&)>;
+
+// One subcommand of ringfall-sync. `define` declares the command's operands and options on its
+// CLI11 subcommand and returns the action that uses them.
 struct Command {
     std::string_view name;
     std::string_view summary;
-    std::string_view help;
-    int (*run)(std::span<const std::string> args, Streams& streams);
+    // The whole text of "ringfall-sync NAME --help".
+    std::string help;
+    CommandAction (*define)(CLI::App& command);
 };
 
 // Writes "error: <message>" and returns EXIT_FAILURE_REPORTED.

@@ -1,5 +1,7 @@
 #include "app/ringfall-sync/HashCommand.hpp"
 
+#include <CLI/CLI.hpp>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -14,35 +16,27 @@ constexpr std::string_view HELP =
     "SHA-256 of the SHA-256 digests of the file's 4 MiB blocks, in lower-case hexadecimal.\n"
     "Stops at the first file that cannot be read. Use -- before names that begin with '-'.\n";
 
-int Run(std::span<const std::string> args, Streams& streams) {
-    std::vector<std::string> files;
-    bool optionsEnded = false;
-    for (const std::string& arg : args) {
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-            return ReportUsage(streams, "hash", "unknown option '" + arg + "'");
-        } else {
-            files.push_back(arg);
+CommandAction Define(CLI::App& command) {
+    auto files = std::make_shared<std::vector<std::string>>();
+    command.add_option("FILE", *files)->required();
+    return [files](const GlobalOptions&, Streams& streams) {
+        for (const std::string& file : *files) {
+            try {
+                streams.out << DBXSync::Utils::DropboxSyncUtils::GetDropboxContentHashForFile(file)
+                            << "  " << file << '\n';
+            } catch (const std::exception& e) {
+                streams.out.flush();
+                return ReportFailure(streams, e.what());
+            }
         }
-    }
-    if (files.empty()) return ReportUsage(streams, "hash", "no FILE given");
-    for (const std::string& file : files) {
-        try {
-            streams.out << DBXSync::Utils::DropboxSyncUtils::GetDropboxContentHashForFile(file)
-                        << "  " << file << '\n';
-        } catch (const std::exception& e) {
-            streams.out.flush();
-            return ReportFailure(streams, e.what());
-        }
-    }
-    return EXIT_OK;
+        return static_cast<int>(EXIT_OK);
+    };
 }
 
 }  // namespace
 
 Command HashCommand() {
-    return {"hash", "print the content hash of files", HELP, Run};
+    return {"hash", "print the content hash of files", std::string(HELP), Define};
 }
 
 }  // namespace ringfall_sync

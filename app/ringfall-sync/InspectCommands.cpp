@@ -1,6 +1,8 @@
 #include "app/ringfall-sync/InspectCommands.hpp"
 
+#include <CLI/CLI.hpp>
 #include <exception>
+#include <memory>
 
 #include "app/ringfall-sync/RemoteCommand.hpp"
 #include "sync/json/Json.hpp"
@@ -15,22 +17,6 @@ using DBXSync::Model::DBXErrorType;
 using DBXSync::Model::DBXFile;
 using DBXSync::Model::DBXItem;
 
-const std::string& StatHelp() {
-    static const std::string help =
-        "Usage: ringfall-sync stat [OPTIONS] PATH\n"
-        "Prints the metadata record of the remote file or folder PATH as JSON.\n\n" +
-        std::string(REMOTE_OPTIONS_HELP);
-    return help;
-}
-
-const std::string& ExistsHelp() {
-    static const std::string help =
-        "Usage: ringfall-sync exists [OPTIONS] PATH\n"
-        "Prints true when the remote PATH exists, else false.\n\n" +
-        std::string(REMOTE_OPTIONS_HELP);
-    return help;
-}
-
 // The record as the client keeps it: a file with every field, a folder with the item's.
 std::string RecordJson(const DBXItem& item) {
     if (const auto* file = dynamic_cast<const DBXFile*>(&item)) return DBXSync::JSON::ToJson(*file);
@@ -42,56 +28,58 @@ std::string RecordJson(const DBXItem& item) {
     return DBXSync::JSON::ToJson(folder);
 }
 
-int RunStat(std::span<const std::string> args, Streams& streams) {
+CommandAction DefineStat(CLI::App& command) {
     using Result = DropboxRequestResult<std::shared_ptr<DBXItem>>;
-    const RemoteOperation<std::shared_ptr<DBXItem>> operation{
-        "stat",
-        {},
-        1,
-        [](RemoteSession& session, const RemoteInvocation& invocation, auto deliver) {
-            // One call for either kind: the answer's tag tells which record to read.
-            DBXSync::DropboxSync& sync = session.Sync();
-            sync.MakeDropboxRequest(
-                sync.Endpoints().METADATA_ENDPOINT,
-                DBXSync::DropboxGetMetadataRequestParams(invocation.operands[0]),
-                [deliver](std::string answer) {
-                    try {
-                        deliver(Result(
-                            DBXSync::Operations::ReadTaggedItem(DBXSync::ReadJsonObject(answer))));
-                    } catch (const std::exception& e) {
-                        deliver(Result::Error(DBXError(e.what(), DBXErrorType::ParsingError)));
-                    }
-                },
-                {}, [deliver](DBXError error) { deliver(Result::Error(std::move(error))); });
-        },
-        [](const std::shared_ptr<DBXItem>& item, const RemoteInvocation&, Streams& out) {
-            out.out << (item ? RecordJson(*item) : "null") << '\n';
-        }};
-    return RunRemoteOperation(operation, args, streams);
+    auto path = std::make_shared<std::string>();
+    command.add_option("PATH", *path)->required();
+    return RemoteAction<std::shared_ptr<DBXItem>>(
+        {"stat",
+         [path](RemoteSession& session, auto deliver) {
+             // One call for either kind: the answer's tag tells which record to read.
+             DBXSync::DropboxSync& sync = session.Sync();
+             sync.MakeDropboxRequest(
+                 sync.Endpoints().METADATA_ENDPOINT,
+                 DBXSync::DropboxGetMetadataRequestParams(*path),
+                 [deliver](std::string answer) {
+                     try {
+                         deliver(Result(
+                             DBXSync::Operations::ReadTaggedItem(DBXSync::ReadJsonObject(answer))));
+                     } catch (const std::exception& e) {
+                         deliver(Result::Error(DBXError(e.what(), DBXErrorType::ParsingError)));
+                     }
+                 },
+                 {}, [deliver](DBXError error) { deliver(Result::Error(std::move(error))); });
+         },
+         [](const std::shared_ptr<DBXItem>& item, Streams& out) {
+             out.out << (item ? RecordJson(*item) : "null") << '\n';
+         }});
 }
 
-int RunExists(std::span<const std::string> args, Streams& streams) {
-    const RemoteOperation<bool> operation{
-        "exists",
-        {},
-        1,
-        [](RemoteSession& session, const RemoteInvocation& invocation, auto deliver) {
-            session.Sync().PathExists(invocation.operands[0], std::move(deliver));
-        },
-        [](const bool& exists, const RemoteInvocation&, Streams& out) {
-            out.out << (exists ? "true" : "false") << '\n';
-        }};
-    return RunRemoteOperation(operation, args, streams);
+CommandAction DefineExists(CLI::App& command) {
+    auto path = std::make_shared<std::string>();
+    command.add_option("PATH", *path)->required();
+    return RemoteAction<bool>(
+        {"exists",
+         [path](RemoteSession& session, auto deliver) {
+             session.Sync().PathExists(*path, std::move(deliver));
+         },
+         [](const bool& exists, Streams& out) { out.out << (exists ? "true" : "false") << '\n'; }});
 }
 
 }  // namespace
 
 Command StatCommand() {
-    return {"stat", "print a remote item's metadata as JSON", StatHelp(), RunStat};
+    return {"stat", "print a remote item's metadata as JSON",
+            RemoteHelp("stat [OPTIONS] PATH",
+                       "Prints the metadata record of the remote file or folder PATH as JSON."),
+            DefineStat};
 }
 
 Command ExistsCommand() {
-    return {"exists", "tell whether a remote path exists", ExistsHelp(), RunExists};
+    return {
+        "exists", "tell whether a remote path exists",
+        RemoteHelp("exists [OPTIONS] PATH", "Prints true when the remote PATH exists, else false."),
+        DefineExists};
 }
 
 }  // namespace ringfall_sync

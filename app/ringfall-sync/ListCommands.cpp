@@ -1,5 +1,8 @@
 #include "app/ringfall-sync/ListCommands.hpp"
 
+#include <CLI/CLI.hpp>
+#include <memory>
+
 #include "app/ringfall-sync/RemoteCommand.hpp"
 
 namespace ringfall_sync {
@@ -9,42 +12,23 @@ using DBXSync::ItemList;
 using DBXSync::Model::DBXFile;
 using DBXSync::Model::DBXFolder;
 
-const std::string& ListHelp() {
-    static const std::string help =
-        "Usage: ringfall-sync ls [OPTIONS] [-r] PATH\n"
-        "Lists the remote folder PATH (\"/\" or \"\" for the root), one line per item:\n"
-        "\"file\" or \"folder\", a tab, the size in bytes or \"-\", a tab, the path.\n"
-        "  -r  list every level below PATH\n\n" +
-        std::string(REMOTE_OPTIONS_HELP);
-    return help;
-}
-
-const std::string& TreeHelp() {
-    static const std::string help =
-        "Usage: ringfall-sync tree [OPTIONS] PATH\n"
-        "Prints the tree of the remote folder PATH: its path, then each item's name indented\n"
-        "two spaces per level, folders with a trailing \"/\".\n\n" +
-        std::string(REMOTE_OPTIONS_HELP);
-    return help;
-}
-
-constexpr std::string_view LIST_FLAGS[] = {"-r"};
-
-int RunList(std::span<const std::string> args, Streams& streams) {
-    const RemoteOperation<ItemList> operation{
-        "ls", LIST_FLAGS, 1,
-        [](RemoteSession& session, const RemoteInvocation& invocation, auto deliver) {
-            session.Sync().GetFolderItems(invocation.operands[0], std::move(deliver), {},
-                                          invocation.flags.contains("-r"));
-        },
-        [](const ItemList& items, const RemoteInvocation&, Streams& out) {
-            for (const auto& item : items) {
-                const auto* file = dynamic_cast<const DBXFile*>(item.get());
-                out.out << (file ? "file\t" + std::to_string(file->filesize) : "folder\t-") << '\t'
-                        << item->path.value_or("") << '\n';
-            }
-        }};
-    return RunRemoteOperation(operation, args, streams);
+CommandAction DefineList(CLI::App& command) {
+    auto path = std::make_shared<std::string>();
+    auto recursive = std::make_shared<bool>(false);
+    command.add_flag("-r", *recursive);
+    command.add_option("PATH", *path)->required();
+    return RemoteAction<ItemList>(
+        {"ls",
+         [path, recursive](RemoteSession& session, auto deliver) {
+             session.Sync().GetFolderItems(*path, std::move(deliver), {}, *recursive);
+         },
+         [](const ItemList& items, Streams& out) {
+             for (const auto& item : items) {
+                 const auto* file = dynamic_cast<const DBXFile*>(item.get());
+                 out.out << (file ? "file\t" + std::to_string(file->filesize) : "folder\t-") << '\t'
+                         << item->path.value_or("") << '\n';
+             }
+         }});
 }
 
 void PrintTree(const DBXFolder& folder, int depth, std::ostream& out) {
@@ -56,29 +40,37 @@ void PrintTree(const DBXFolder& folder, int depth, std::ostream& out) {
     }
 }
 
-int RunTree(std::span<const std::string> args, Streams& streams) {
-    const RemoteOperation<std::shared_ptr<DBXFolder>> operation{
-        "tree",
-        {},
-        1,
-        [](RemoteSession& session, const RemoteInvocation& invocation, auto deliver) {
-            session.Sync().GetFolderStructure(invocation.operands[0], std::move(deliver));
-        },
-        [](const std::shared_ptr<DBXFolder>& root, const RemoteInvocation&, Streams& out) {
-            out.out << root->path.value_or("/") << '\n';
-            PrintTree(*root, 1, out.out);
-        }};
-    return RunRemoteOperation(operation, args, streams);
+CommandAction DefineTree(CLI::App& command) {
+    auto path = std::make_shared<std::string>();
+    command.add_option("PATH", *path)->required();
+    return RemoteAction<std::shared_ptr<DBXFolder>>(
+        {"tree",
+         [path](RemoteSession& session, auto deliver) {
+             session.Sync().GetFolderStructure(*path, std::move(deliver));
+         },
+         [](const std::shared_ptr<DBXFolder>& root, Streams& out) {
+             out.out << root->path.value_or("/") << '\n';
+             PrintTree(*root, 1, out.out);
+         }});
 }
 
 }  // namespace
 
 Command ListCommand() {
-    return {"ls", "list a remote folder", ListHelp(), RunList};
+    return {"ls", "list a remote folder",
+            RemoteHelp("ls [OPTIONS] [-r] PATH",
+                       "Lists the remote folder PATH (\"/\" or \"\" for the root), one line per "
+                       "item:\n\"file\" or \"folder\", a tab, the size in bytes or \"-\", a tab, "
+                       "the path.\n  -r  list every level below PATH"),
+            DefineList};
 }
 
 Command TreeCommand() {
-    return {"tree", "print a remote folder's tree", TreeHelp(), RunTree};
+    return {"tree", "print a remote folder's tree",
+            RemoteHelp("tree [OPTIONS] PATH",
+                       "Prints the tree of the remote folder PATH: its path, then each item's name "
+                       "indented\ntwo spaces per level, folders with a trailing \"/\"."),
+            DefineTree};
 }
 
 }  // namespace ringfall_sync

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <iostream>
+#include <memory>
 
 #include "app/ringfall-sync/RemoteCommand.hpp"
 
@@ -12,16 +14,6 @@ namespace {
 using DBXSync::Model::DBXFile;
 
 constexpr int BAR_WIDTH = 40;
-
-const std::string& PutHelp() {
-    static const std::string help =
-        "Usage: ringfall-sync put [OPTIONS] LOCAL REMOTE\n"
-        "Uploads the local file LOCAL to the remote path REMOTE, replacing what is there, and\n"
-        "prints the stored file's path and size. Shows a progress bar on standard error when\n"
-        "that is a terminal.\n\n" +
-        std::string(REMOTE_OPTIONS_HELP);
-    return help;
-}
 
 // Redraws one line on the terminal: "[#####     ]  42%".
 class ProgressBar {
@@ -49,38 +41,48 @@ class ProgressBar {
     bool _drawn = false;
 };
 
-int RunPut(std::span<const std::string> args, Streams& streams) {
-    const bool terminal = &streams.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
-    auto bar = std::make_shared<ProgressBar>(streams.err);
-    const RemoteOperation<std::shared_ptr<DBXFile>> operation{
-        "put",
-        {},
-        2,
-        [terminal, bar](RemoteSession& session, const RemoteInvocation& invocation, auto deliver) {
-            DBXSync::ProgressCallback onProgress;
-            if (terminal) {
-                onProgress = [bar](double fraction) {
-                    if (fraction >= 0 && fraction <= 1) bar->Show(fraction);
-                };
-            }
-            session.Sync().UploadFile(
-                invocation.operands[1], std::filesystem::path(invocation.operands[0]),
-                [bar, deliver](DBXSync::DropboxRequestResult<std::shared_ptr<DBXFile>> result) {
-                    bar->Finish();
-                    deliver(std::move(result));
-                },
-                std::move(onProgress));
-        },
-        [](const std::shared_ptr<DBXFile>& file, const RemoteInvocation&, Streams& out) {
-            out.out << file->path.value_or("") << '\t' << file->filesize << '\n';
-        }};
-    return RunRemoteOperation(operation, args, streams);
+CommandAction DefinePut(CLI::App& command) {
+    auto local = std::make_shared<std::string>();
+    auto remote = std::make_shared<std::string>();
+    command.add_option("LOCAL", *local)->required();
+    command.add_option("REMOTE", *remote)->required();
+    return [local, remote](const GlobalOptions& options, Streams& streams) {
+        const bool terminal = &streams.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+        auto bar = std::make_shared<ProgressBar>(streams.err);
+        return RemoteAction<std::shared_ptr<DBXFile>>(
+            {"put",
+             [terminal, bar, local, remote](RemoteSession& session, auto deliver) {
+                 DBXSync::ProgressCallback onProgress;
+                 if (terminal) {
+                     onProgress = [bar](double fraction) {
+                         if (fraction >= 0 && fraction <= 1) bar->Show(fraction);
+                     };
+                 }
+                 session.Sync().UploadFile(
+                     *remote, std::filesystem::path(*local),
+                     [bar,
+                      deliver](DBXSync::DropboxRequestResult<std::shared_ptr<DBXFile>> result) {
+                         bar->Finish();
+                         deliver(std::move(result));
+                     },
+                     std::move(onProgress));
+             },
+             [](const std::shared_ptr<DBXFile>& file, Streams& out) {
+                 out.out << file->path.value_or("") << '\t' << file->filesize << '\n';
+             }})(options, streams);
+    };
 }
 
 }  // namespace
 
 Command PutCommand() {
-    return {"put", "upload a local file", PutHelp(), RunPut};
+    return {
+        "put", "upload a local file",
+        RemoteHelp("put [OPTIONS] LOCAL REMOTE",
+                   "Uploads the local file LOCAL to the remote path REMOTE, replacing what is "
+                   "there, and\nprints the stored file's path and size. Shows a progress bar on "
+                   "standard error when\nthat is a terminal."),
+        DefinePut};
 }
 
 }  // namespace ringfall_sync

@@ -46,8 +46,10 @@ constexpr auto FRAME_PAUSE = std::chrono::milliseconds(5);
 }  // namespace
 
 RemoteSession::RemoteSession(const RemoteInvocation& invocation) {
-    // The client announces itself at information level; a command prints only its result.
-    platform::Log::SetStderrLevel(platform::LogLevel::Warning);
+    // A command prints its result, or one error line: the client's own warnings and errors
+    // (an upload's whole answer body, for one) only with --verbose.
+    platform::Log::SetStderrLevel(invocation.verbose ? platform::LogLevel::Warning
+                                                     : platform::LogLevel::Exception);
     if (invocation.dataDir) platform::SetDataFolder(*invocation.dataDir);
     _sync = _scene.CreateObject("DropboxSync")
                 ->AddComponent<DBXSync::DropboxSync>(

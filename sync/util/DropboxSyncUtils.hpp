@@ -48,7 +48,7 @@ class DropboxSyncUtils {
                                              std::string_view candidatePath);
 
     // A 2 by 2 texture into which the image (PNG or JPEG) is decoded, resizing it. Bytes that
-    // are no decodable image leave it 2 by 2.
+    // are no decodable image leave it 2 by 2. In ringfall_sync_image.
     static platform::Texture2D LoadImageToTexture2D(std::span<const std::uint8_t> data);
     // Decodes text after a byte-order mark (UTF-8, UTF-16 or UTF-32 of either order), or as
     // UTF-8 without one, into UTF-8; invalid sequences become U+FFFD.

@@ -33,13 +33,17 @@ Outcome RunSync(std::vector<std::string> args, const std::string& input = "") {
 class CommandLineTest : public testing::Test {
   protected:
     void SetUp() override {
-        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(folder / "config" / "ringfall");
+        ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
         std::ofstream(folder / "empty");
         std::ofstream(folder / "-dash") << "abc";
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
     std::string File(const char* name) const { return (folder / name).string(); }
+    std::string SettingsFile() const {
+        return (folder / "config" / "ringfall" / "sync.conf").string();
+    }
 
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("ringfall-sync-cli-" + std::to_string(::getpid()));
@@ -55,6 +59,9 @@ TEST_F(CommandLineTest, HelpForTheProgramAndEachCommand) {
         EXPECT_EQ(commandHelp.code, 0);
         EXPECT_EQ(commandHelp.out.rfind(std::string("Usage: ringfall-sync ") + command, 0), 0u);
     }
+    const Outcome version = RunSync({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "ringfall-sync " RINGFALL_VERSION "\n");
 }
 
 TEST_F(CommandLineTest, UsageErrorsExitWithOne) {
@@ -64,12 +71,47 @@ TEST_F(CommandLineTest, UsageErrorsExitWithOne) {
     };
     for (const Case& c :
          {Case{{}, "Usage:"}, Case{{"frobnicate"}, "error: unknown command 'frobnicate'"},
-          Case{{"hash"}, "error: no FILE given"},
+          Case{{"hash"}, "error: missing FILE"},
           Case{{"hash", "-x", "f"}, "error: unknown option '-x'"},
+          Case{{"--bogus", "hash", "f"}, "error: unknown option '--bogus'"},
+          Case{{"hash", "f", "--api-url"}, "error: option '--api-url' needs a value"},
+          Case{{"--verbose"}, "error: no command given"},
           Case{{"json", "extra"}, "error: unexpected argument 'extra'"}}) {
         const Outcome outcome = RunSync(c.args);
         EXPECT_EQ(outcome.code, 1);
         EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        EXPECT_TRUE(outcome.out.empty());
+    }
+}
+
+// Global options belong to the remote commands; the others take them and leave them unused.
+TEST_F(CommandLineTest, GlobalOptionsAreTakenByEveryCommand) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"hash", "--api-url=https://example.org", File("empty")},
+             {"--verbose", "--data-dir", File("data"), "hash", File("empty")}}) {
+        const Outcome outcome = RunSync(args);
+        EXPECT_EQ(outcome.code, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, std::string(EMPTY_HASH) + "  " + File("empty") + "\n");
+    }
+}
+
+TEST_F(CommandLineTest, AMalformedSettingsLineNamesTheFileAndLine) {
+    struct Case {
+        const char* text;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{"# remote\napi-url = https://a\n\nno equals sign\n",
+                  "line 4: expected 'name = value'"},
+             Case{" = value\n", "line 1: expected 'name = value'"},
+             Case{"verbose = true\ncolour = red\n", "line 2: unknown setting 'colour'"},
+             Case{"token = secret\n", "line 1: the token is not kept in the settings file"},
+         }) {
+        std::ofstream(SettingsFile()) << c.text;
+        const Outcome outcome = RunSync({"hash", File("empty")});
+        EXPECT_EQ(outcome.code, 1);
+        EXPECT_EQ(outcome.err.rfind("error: " + SettingsFile() + ": " + c.message, 0), 0u)
+            << outcome.err;
         EXPECT_TRUE(outcome.out.empty());
     }
 }

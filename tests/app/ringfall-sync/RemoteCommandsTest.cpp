@@ -1,6 +1,7 @@
 // The remote commands of the real ringfall-sync binary against a real ringfall-store over
 // HTTPS with the run's CA.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -41,8 +42,11 @@ class RemoteCommands : public testing::Test {
             res.status = 204;
         });
         probe.Start();
-        std::ofstream(folder.Path() / "token") << testsupport::kToken << "\n";
+        std::ofstream(TokenFile()) << testsupport::kToken << "\n";
+        ::chmod(TokenFile().c_str(), 0600);
     }
+
+    std::string TokenFile() const { return (folder.Path() / "token").string(); }
 
     std::vector<std::string> Settings() const {
         return {"--api-url",     store.Url(),
@@ -52,14 +56,35 @@ class RemoteCommands : public testing::Test {
                 "--data-dir",    (folder.Path() / "data").string()};
     }
 
+    // The settings as the lines of a settings file.
+    std::string SettingsFileText() const {
+        const auto settings = Settings();
+        std::string text = "# the local store\n\n";
+        for (std::size_t i = 0; i < settings.size(); i += 2) {
+            text += settings[i].substr(2) + " = " + settings[i + 1] + "\n";
+        }
+        return text;
+    }
+
+    void WriteSettingsFile(const std::string& text) const {
+        std::filesystem::create_directories(folder.Path() / "config" / "ringfall");
+        std::ofstream(folder.Path() / "config" / "ringfall" / "sync.conf") << text;
+    }
+
     // Runs ringfall-sync with the command's arguments and the settings, the token in the
     // environment unless `withToken` is false.
     Result Sync(std::vector<std::string> args, bool withToken = true) const {
         const auto settings = Settings();
         args.insert(args.end(), settings.begin(), settings.end());
+        return Run(args, withToken);
+    }
+
+    // Runs ringfall-sync with these arguments alone; its settings file is the test's.
+    Result Run(const std::vector<std::string>& args, bool withToken = true) const {
         std::string command =
-            withToken ? std::string("RINGFALL_DROPBOX_TOKEN=") + Quoted(testsupport::kToken) + " "
-                      : std::string("env -u RINGFALL_DROPBOX_TOKEN ");
+            "XDG_CONFIG_HOME=" + Quoted((folder.Path() / "config").string()) + " " +
+            (withToken ? std::string("RINGFALL_DROPBOX_TOKEN=") + Quoted(testsupport::kToken) + " "
+                       : std::string("env -u RINGFALL_DROPBOX_TOKEN "));
         command += RINGFALL_SYNC_PROGRAM;
         for (const std::string& arg : args) command += " " + Quoted(arg);
         const auto out = folder.Path() / "out";
@@ -169,21 +194,79 @@ TEST_F(RemoteCommands, TheTokenComesFromAFileOrTheEnvironmentOnly) {
     EXPECT_EQ(withoutToken.code, 1);
     EXPECT_NE(withoutToken.err.find("RINGFALL_DROPBOX_TOKEN"), std::string::npos);
 
-    const Result fromFile =
-        Sync({"exists", "/x", "--token-file", (folder.Path() / "token").string()}, false);
+    const Result fromFile = Sync({"exists", "/x", "--token-file", TokenFile()}, false);
     EXPECT_EQ(fromFile.code, 0) << fromFile.err;
+
+    // Like ssh with a key, a token file that others may read is refused.
+    for (const mode_t mode : {0640, 0604}) {
+        ::chmod(TokenFile().c_str(), mode);
+        const Result exposed = Sync({"exists", "/x", "--token-file", TokenFile()}, false);
+        EXPECT_EQ(exposed.code, 2);
+        EXPECT_EQ(
+            exposed.err.rfind("error: the token file " + TokenFile() + " is readable by others", 0),
+            0u)
+            << exposed.err;
+        EXPECT_EQ(exposed.err.find(testsupport::kToken), std::string::npos);
+    }
 
     const Result asArgument = Sync({"ls", "/", "--token", testsupport::kToken}, false);
     EXPECT_EQ(asArgument.code, 1);
     EXPECT_EQ(asArgument.err.find(testsupport::kToken), std::string::npos);
 
     std::ofstream(folder.Path() / "wrong") << "wrong-token-0123456789abcdef\n";
+    ::chmod((folder.Path() / "wrong").c_str(), 0600);
     const Result refused =
         Sync({"ls", "/", "--token-file", (folder.Path() / "wrong").string()}, false);
     EXPECT_EQ(refused.code, 2);
     EXPECT_EQ(refused.err.rfind("error: DropboxAPIError: invalid_access_token/", 0), 0u)
         << refused.err;
     EXPECT_EQ(refused.err.find("wrong-token"), std::string::npos);
+}
+
+// The global options may stand before or after the command, or in the settings file; all three
+// make the same request.
+TEST_F(RemoteCommands, SettingsBeforeOrAfterTheCommandOrInTheSettingsFile) {
+    WriteRemote("/Music/one.mp3", "12345");
+    std::vector<std::string> before = Settings();
+    before.insert(before.end(), {"ls", "-r", "/"});
+    const Result first = Run(before);
+    EXPECT_EQ(first.code, 0) << first.err;
+    EXPECT_NE(first.out.find("file\t5\t/music/one.mp3\n"), std::string::npos) << first.out;
+
+    std::vector<std::string> joined = {"ls", "/", "-r"};
+    for (std::size_t i = 0; i < Settings().size(); i += 2) {
+        joined.push_back(Settings()[i] + "=" + Settings()[i + 1]);
+    }
+    EXPECT_EQ(Run(joined).out, first.out);
+    EXPECT_EQ(Sync({"ls", "-r", "/"}).out, first.out);
+
+    WriteSettingsFile(SettingsFileText());
+    const Result fromFile = Run({"ls", "-r", "/"});
+    EXPECT_EQ(fromFile.code, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.out, first.out);
+
+    // An option on the command line wins over the file.
+    WriteSettingsFile(SettingsFileText() + "api-url = https://127.0.0.1:1\n");
+    EXPECT_EQ(Run({"ls", "-r", "/"}).code, 2);
+    EXPECT_EQ(Run({"--api-url", store.Url(), "ls", "-r", "/"}).out, first.out);
+}
+
+// A failed upload's answer body reaches the terminal only with --verbose; without it the
+// command writes its one error line.
+TEST_F(RemoteCommands, ClientWarningsOnlyWithVerbose) {
+    WriteRemote("/taken/inside.txt", "x");
+    const auto local = folder.Path() / "local.txt";
+    std::ofstream(local) << "local";
+    const Result quiet = Sync({"put", local.string(), "/taken"});
+    EXPECT_EQ(quiet.code, 2);
+    EXPECT_EQ(quiet.err.rfind("error: DropboxAPIError: path/conflict/folder", 0), 0u) << quiet.err;
+    EXPECT_EQ(std::count(quiet.err.begin(), quiet.err.end(), '\n'), 1) << quiet.err;
+
+    const Result verbose = Sync({"put", local.string(), "/taken", "--verbose"});
+    EXPECT_EQ(verbose.code, 2);
+    EXPECT_NE(verbose.err.find("[warning] [DropboxSync] "), std::string::npos) << verbose.err;
+    EXPECT_NE(verbose.err.find("\nerror: DropboxAPIError: path/conflict/folder"),
+              std::string::npos);
 }
 
 TEST_F(RemoteCommands, UsageErrorsExitWithOne) {

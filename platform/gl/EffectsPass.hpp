@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/core/Handle.hpp"
-#include "platform/render/GlProgram.hpp"
-#include "platform/render/GpuTextureCache.hpp"
-#include "platform/render/MeshPass.hpp"
+#include "platform/gl/GlProgram.hpp"
+#include "platform/gl/GpuTextureCache.hpp"
+#include "platform/gl/MeshPass.hpp"
 #include "platform/render/ParticleSimulation.hpp"
 #include "platform/render/SceneItems.hpp"
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/render/GlProgram.hpp"
-#include "platform/render/GpuMeshCache.hpp"
+#include "platform/gl/GlProgram.hpp"
+#include "platform/gl/GpuMeshCache.hpp"
 #include "platform/render/SceneItems.hpp"
 
 namespace platform {

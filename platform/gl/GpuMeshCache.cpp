@@ -1,4 +1,4 @@
-#include "platform/render/GpuMeshCache.hpp"
+#include "platform/gl/GpuMeshCache.hpp"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "platform/render/SceneRenderer.hpp"
+#include "platform/gl/SceneRenderer.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -1,4 +1,4 @@
-#include "platform/render/RenderTarget.hpp"
+#include "platform/gl/RenderTarget.hpp"
 
 #include <algorithm>
 #include <cstring>

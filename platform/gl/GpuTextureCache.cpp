@@ -1,4 +1,4 @@
-#include "platform/render/GpuTextureCache.hpp"
+#include "platform/gl/GpuTextureCache.hpp"
 
 namespace platform {
 

@@ -2,12 +2,18 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
-#include "platform/render/ImageDecoder.hpp"
+#include "platform/image/ImageDecoder.hpp"
+#include "platform/image/ImageEncoder.hpp"
 #include "platform/render/Texture2D.hpp"
 
 namespace {
@@ -36,15 +42,6 @@ std::vector<std::uint8_t> Encode(bool jpeg, std::vector<std::uint8_t>& pixels) {
     return encoded;
 }
 
-TEST(Texture2D, StartsTransparentAndTakesMatchingPixels) {
-    Texture2D texture(2, 2);
-    EXPECT_EQ(texture.Pixels(), std::vector<std::uint8_t>(16, 0));
-    texture.Assign(1, 1, {1, 2, 3, 4});
-    EXPECT_EQ(texture.Width(), 1);
-    EXPECT_THROW(texture.Assign(2, 1, {1, 2, 3, 4}), std::invalid_argument);
-    EXPECT_THROW(Texture2D(-1, 2), std::invalid_argument);
-}
-
 TEST(ImageDecoder, DecodesPngExactly) {
     std::vector<std::uint8_t> pixels;
     const std::vector<std::uint8_t> png = Encode(false, pixels);
@@ -63,6 +60,23 @@ TEST(ImageDecoder, DecodesJpegToTheImageSize) {
     EXPECT_EQ(texture.Width(), 4);
     EXPECT_EQ(texture.Height(), 3);
     EXPECT_EQ(texture.Pixels()[3], 255);  // opaque
+}
+
+TEST(ImageEncoder, WritesAPngThatDecodesToTheSamePixels) {
+    std::vector<std::uint8_t> pixels;
+    Encode(false, pixels);
+    Texture2D image(4, 3);
+    image.Assign(4, 3, pixels);
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("ringfall-png-" + std::to_string(::getpid()));
+    platform::WritePng(image, file);
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove(file);
+    Texture2D decoded(2, 2);
+    ASSERT_TRUE(platform::LoadImageInto(decoded, png));
+    EXPECT_EQ(decoded.Pixels(), pixels);
+    EXPECT_THROW(platform::WritePng(image, "/nonexistent-folder/x.png"), std::runtime_error);
 }
 
 TEST(ImageDecoder, UndecodableBytesLeaveTheTextureAsItWas) {

@@ -3,10 +3,10 @@
 #include <glm/vec2.hpp>
 
 #include "platform/core/Scene.hpp"
-#include "platform/render/EffectsPass.hpp"
-#include "platform/render/GpuTextureCache.hpp"
-#include "platform/render/MeshPass.hpp"
-#include "platform/render/SkyPass.hpp"
+#include "platform/gl/EffectsPass.hpp"
+#include "platform/gl/GpuTextureCache.hpp"
+#include "platform/gl/MeshPass.hpp"
+#include "platform/gl/SkyPass.hpp"
 
 namespace platform {
 

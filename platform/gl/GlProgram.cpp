@@ -1,4 +1,4 @@
-#include "platform/render/GlProgram.hpp"
+#include "platform/gl/GlProgram.hpp"
 
 #include <algorithm>
 #include <glm/gtc/type_ptr.hpp>

@@ -1,4 +1,4 @@
-#include "platform/render/MeshPass.hpp"
+#include "platform/gl/MeshPass.hpp"
 
 #include <algorithm>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "platform/widgets/WidgetRenderer.hpp"
+#include "platform/gl/WidgetRenderer.hpp"
 
 #include <algorithm>
 #include <cmath>

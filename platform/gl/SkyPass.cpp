@@ -1,10 +1,10 @@
-#include "platform/render/SkyPass.hpp"
+#include "platform/gl/SkyPass.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "platform/render/GpuTextureCache.hpp"
+#include "platform/gl/GpuTextureCache.hpp"
 
 namespace platform {
 namespace {

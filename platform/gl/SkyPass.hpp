@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/core/Math.hpp"
-#include "platform/render/GlProgram.hpp"
+#include "platform/gl/GlProgram.hpp"
 #include "platform/render/Texture2D.hpp"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/render/EffectsPass.hpp"
+#include "platform/gl/EffectsPass.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/render/ImageEncoder.hpp"
+#include "platform/image/ImageEncoder.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -6,8 +6,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/render/GlProgram.hpp"
-#include "platform/render/GpuTextureCache.hpp"
+#include "platform/gl/GlProgram.hpp"
+#include "platform/gl/GpuTextureCache.hpp"
 #include "platform/widgets/FontLibrary.hpp"
 #include "platform/widgets/WidgetLayout.hpp"
 

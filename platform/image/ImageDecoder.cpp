@@ -1,4 +1,4 @@
-#include "platform/render/ImageDecoder.hpp"
+#include "platform/image/ImageDecoder.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
