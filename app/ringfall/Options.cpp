@@ -32,7 +32,8 @@ constexpr const char* kUsage =
     "  --fullscreen     start in full screen\n"
     "  --show-fps       draw the frame rate\n"
     "  --data-dir DIR   keep preferences and caches in DIR\n"
-    "                   (default: $XDG_DATA_HOME/ringfall or ~/.local/share/ringfall)\n"
+    "                   (default: $XDG_DATA_HOME/ringfall or ~/.local/share/ringfall;\n"
+    "                   headless: a fresh temporary folder, removed at exit)\n"
     "  --assets DIR     the game's assets (default: the assets folder of the source tree)\n"
     "  --help           show this text\n";
 
