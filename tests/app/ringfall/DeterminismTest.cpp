@@ -32,9 +32,10 @@ struct Script {
     const char* input;
 };
 
-// Crashes, retries, a finish and next, the menu's switches; and a hold into fire mode.
+// The bot's touches through two finishes and next, then crashes, retries and the menu's
+// switches; and a hold into fire mode.
 const Script kScripts[] = {
-    {"clicks", 2, 3, 3000, "determinism-input.txt"},
+    {"clicks", 2, 3, 2200, "determinism-input.txt"},
     {"fire", 5, 7, 700, "determinism-fire.txt"},
 };
 

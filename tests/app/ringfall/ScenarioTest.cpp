@@ -37,6 +37,22 @@ TEST_F(Scenario, HoldingIntoAWallWithoutABreakKillsAndOpensGameOver) {
     EXPECT_FALSE(game.ui->m_wndGameOver->CanContinue()) << "no more than ten rings broken";
 }
 
+// Presses on the game-over screen do not drive the dead ball into another death.
+TEST_F(Scenario, ADeadBallDiesOnce) {
+    Start(WithLevels({AllBricks(30)}));
+    MakeAllWalls(0);
+    Press();
+    ASSERT_TRUE(RunUntil("ball_dead", 60));
+    for (int i = 0; i < 3; ++i) {
+        Release();
+        Frames(10);
+        Press();
+        Frames(30);
+    }
+    EXPECT_EQ(Count("ball_dead"), 1);
+    EXPECT_EQ(Count("sound game_over"), 1);
+}
+
 // The controller's verdict reaches the game-over window: a continue may be offered after
 // more than ten rings.
 TEST_F(Scenario, ADeathAfterElevenRingsMayBeContinued) {
