@@ -13,10 +13,10 @@ TemporaryFolder::TemporaryFolder() {
                                 "cannot make a temporary data folder in " +
                                     std::filesystem::temp_directory_path().string());
     }
-    m_path = name;
+    path_ = name;
 }
 
 TemporaryFolder::~TemporaryFolder() {
     std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
+    std::filesystem::remove_all(path_, ignored);
 }
