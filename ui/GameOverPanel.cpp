@@ -1,15 +1,19 @@
 #include "ui/GameOverPanel.hpp"
 
+#include "monetization/MainThreadDispatcher.hpp"
+#include "monetization/MyMonetizationManager.hpp"
 #include "platform/core/Log.hpp"
 #include "ui/UIManager.hpp"
 
-bool GameOverPanel::m_giveChance = true;
+using MyMonetization::MainThreadDispatcher;
+using MyMonetization::MyMonetizationManager;
 
 void GameOverPanel::Show(bool canContinue, float /*percentComplete*/) {
     m_canContinue = canContinue;
     Window::Show(true);
-    platform::Log::Error(std::string("Ads: ") + (IsRewardVideoLoaded() ? "True" : "False"));
-    if (IsRewardVideoLoaded() && m_giveChance) {
+    const bool loaded = MyMonetizationManager::IsRewardVideoLoaded();
+    platform::Log::Error(std::string("Ads: ") + (loaded ? "True" : "False"));
+    if (MyMonetizationManager::IsRewardVideoLoaded() && m_giveChance && m_canContinue) {
         if (m_retryBtn) m_retryBtn->SetActive(false);
         if (m_continueBtn) m_continueBtn->SetActive(true);
         Invoke([this] { RetryEnable(); }, 2.0f);
@@ -19,12 +23,21 @@ void GameOverPanel::Show(bool canContinue, float /*percentComplete*/) {
     }
 }
 
-// Asks the monetization layer for a rewarded video; until that layer is linked there is no
-// video to ask for, and the window never offers this button.
-void GameOverPanel::ContinueBtn() {}
+// The window stays as it is while the video plays; a video closed early leaves the
+// continue to be pressed again.
+void GameOverPanel::ContinueBtn() {
+    MyMonetizationManager::ShowRewardVideoAd([](bool success) {
+        if (!success) return;
+        m_giveChance = false;
+        if (MainThreadDispatcher* dispatcher = MainThreadDispatcher::Instance()) {
+            dispatcher->Enqueue(FinishVideo());
+        }
+    });
+}
 
 void GameOverPanel::RetryBtn() {
     m_giveChance = true;
+    MyMonetizationManager::ShowInterstitialAd();
     UIManager::Instance()->onClickRestart();
 }
 

@@ -19,6 +19,8 @@
 #include "level/ShapeMan.hpp"
 #include "level/SkinMan.hpp"
 #include "level/pool.hpp"
+#include "monetization/MainThreadDispatcher.hpp"
+#include "monetization/MyMonetizationManager.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/SoundSource.hpp"
 #include "platform/physics/BoxCollider.hpp"
@@ -260,6 +262,14 @@ GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
     game->m_ballMover = mover;
     game->m_roadBuilder = road;
     game->m_background = sky;
+
+    // The monetization package's two singletons; both survive scene loads.
+    GameObject* monetization = scene.CreateObject("Monetization");
+    monetization->SetActive(false);
+    monetization->AddComponent<MyMonetization::MyMonetizationManager>();
+    GameObject* dispatcher = scene.CreateObject("MainThreadDispatcher");
+    dispatcher->SetActive(false);
+    dispatcher->AddComponent<MyMonetization::MainThreadDispatcher>();
 
     UIManager* ui = BuildScreens(scene, result.buttons);
     game->m_ui = ui;

@@ -7,6 +7,7 @@
 
 #include "app/ringfall/AutoPlayer.hpp"
 #include "app/ringfall/GameScene.hpp"
+#include "app/ringfall/GameServices.hpp"
 #include "app/ringfall/GameTrace.hpp"
 #include "app/ringfall/LevelData.hpp"
 #include "app/ringfall/Options.hpp"
@@ -43,9 +44,13 @@ class GameSession {
   private:
     void InstallObservers();
     void TraceWindows();
+    // The full-screen ad's close button and the rate popup's buttons; false when the
+    // name is none of them.
+    bool ClickOverlay(const std::string& name);
 
     Options options_;
     platform::Preferences preferences_;
+    std::optional<GameServices> services_;
     platform::Scene scene_;
     GameScene game_;
     float ballRadius_;

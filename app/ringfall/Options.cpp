@@ -10,6 +10,7 @@ constexpr const char* kUsage =
     "usage: ringfall [--headless | --screenshot FILE] [--level L] [--seed S] [--frames N]\n"
     "                [--input FILE] [--autoplay] [--levels K] [--trace FILE] [--size WxH]\n"
     "                [--fullscreen] [--show-fps] [--data-dir DIR] [--assets DIR]\n"
+    "                [--remote-settings FILE] [--ad-networks FILE]\n"
     "\n"
     "Plays Ringfall in a window: hold a mouse button, a touch or the space bar to drop the\n"
     "ball; Escape quits, F11 switches full screen.\n"
@@ -23,7 +24,8 @@ constexpr const char* kUsage =
     "                   --screenshot)\n"
     "  --input FILE     scripted touches and clicks, one a line: \"FRAME press\",\n"
     "                   \"FRAME release\" or \"FRAME click NAME\" (NAME: play, sound,\n"
-    "                   vibrate, settings, retry, continue, next)\n"
+    "                   vibrate, settings, retry, continue, next, ad_close, rate_now,\n"
+    "                   rate_later)\n"
     "  --autoplay       let the bot play\n"
     "  --levels K       stop after K level results (finished or crashed)\n"
     "  --trace FILE     write the game's events to FILE, one JSON object a line\n"
@@ -35,6 +37,11 @@ constexpr const char* kUsage =
     "                   (default: $XDG_DATA_HOME/ringfall or ~/.local/share/ringfall;\n"
     "                   headless: a fresh temporary folder, removed at exit)\n"
     "  --assets DIR     the game's assets (default: the assets folder of the source tree)\n"
+    "  --remote-settings FILE  the remote settings, a JSON object of key to bool, integer\n"
+    "                   or text, reloaded when it changes (default:\n"
+    "                   remote-settings.json in the data folder)\n"
+    "  --ad-networks FILE  how the two simulated ad networks serve, a JSON file (default:\n"
+    "                   both fill every request after half a second)\n"
     "  --help           show this text\n";
 
 template <class T>
@@ -107,14 +114,17 @@ std::optional<Options> ParseOptions(int argc, char** argv, bool& showHelp) {
             }
             options.sizeGiven = true;
         } else if (arg == "--input" || arg == "--trace" || arg == "--data-dir" ||
-                   arg == "--assets" || arg == "--screenshot") {
+                   arg == "--assets" || arg == "--screenshot" || arg == "--remote-settings" ||
+                   arg == "--ad-networks") {
             const char* text = value();
             if (!text || !*text) return fail(std::string(arg) + " needs a path");
             std::string& target = arg == "--input"        ? options.inputFile
                                   : arg == "--trace"      ? options.traceFile
                                   : arg == "--data-dir"   ? options.dataDir
                                   : arg == "--screenshot" ? options.screenshotFile
-                                                          : options.assetsDir;
+                                  : arg == "--remote-settings" ? options.remoteSettingsFile
+                                  : arg == "--ad-networks"     ? options.adNetworksFile
+                                                               : options.assetsDir;
             target = text;
         } else {
             return fail("unknown option " + std::string(arg));

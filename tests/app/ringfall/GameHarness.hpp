@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/ringfall/GameScene.hpp"
+#include "app/ringfall/GameServices.hpp"
 #include "app/ringfall/LevelData.hpp"
 #include "ball/Ball.hpp"
 #include "ball/BallMover.hpp"
@@ -28,7 +29,9 @@
 #include "ui/UIManager.hpp"
 
 // The real game scene from the real assets, with the level settings a test chooses, driven
-// frame by frame at 1/60 s. Every game event, sound and vibration is recorded by name.
+// frame by frame at 1/60 s, on the game's real services (its files in a folder of the
+// test's own; ad networks that fill nothing unless the test says otherwise). Every game
+// event, sound and vibration is recorded by name.
 class GameHarness : public ::testing::Test {
   public:
     static LevelData RealData() { return LevelData::Load(Assets() / "levels.json"); }
@@ -45,10 +48,30 @@ class GameHarness : public ::testing::Test {
     }
 
   protected:
-    void Start(LevelData data, int level = 1) {
-        prefsFile = std::filesystem::temp_directory_path() /
-                    ("ringfall-harness-" + std::to_string(::getpid()));
-        std::filesystem::remove(prefsFile);
+    static platform::AdNetworksSettings NoAds() {
+        platform::AdNetworksSettings none;
+        for (auto* format : {&none.orbit.interstitial, &none.orbit.rewarded,
+                             &none.reach.interstitial, &none.reach.rewarded}) {
+            format->fillRate = 0;
+        }
+        return none;
+    }
+
+    void Start(LevelData data, int level = 1, platform::AdNetworksSettings ads = NoAds()) {
+        subscriptions.clear();
+        game = {};
+        scene.reset();
+        services.reset();
+        dataFolder = std::filesystem::temp_directory_path() /
+                     ("ringfall-harness-data-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dataFolder);
+        std::filesystem::create_directories(dataFolder);
+        prefsFile = dataFolder / "preferences";
+        GameServices::Settings settings;
+        settings.dataFolder = dataFolder;
+        settings.adNetworks = ads;
+        settings.seed = 1;
+        services = std::make_unique<GameServices>(settings);
         prefs = std::make_unique<platform::Preferences>(prefsFile);
         platform::Preferences::SetMain(prefs.get());
         prefs->SetInt("curr_level", level);
@@ -83,14 +106,16 @@ class GameHarness : public ::testing::Test {
         platform::Vibration::SetObserver(nullptr);
         game = {};
         scene.reset();
+        services.reset();
         platform::Preferences::SetMain(nullptr);
         prefs.reset();
-        std::filesystem::remove(prefsFile);
+        std::filesystem::remove_all(dataFolder);
     }
 
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
             ++frame;
+            services->BeforeFrame();
             scene->Frame(platform::MainLoop::kHeadlessFrameTime);
         }
     }
@@ -128,8 +153,10 @@ class GameHarness : public ::testing::Test {
     bool GameOverShowing() const { return game.ui->m_wndGameOver->IsVisible(); }
     bool WinShowing() const { return game.ui->m_wndGameWin->IsVisible(); }
 
+    std::filesystem::path dataFolder;
     std::filesystem::path prefsFile;
     std::unique_ptr<platform::Preferences> prefs;
+    std::unique_ptr<GameServices> services;
     std::unique_ptr<platform::Scene> scene;
     GameScene game;
     int frame = 0;
