@@ -1,12 +1,12 @@
-#include "platform/services/SimulatedReachNetwork.hpp"
+#include "platform/ads/SimulatedReachNetwork.hpp"
 
 #include <algorithm>
 #include <vector>
 
 #include "platform/core/Scene.hpp"
 #include "platform/services/AdActivity.hpp"
-#include "platform/services/AdOverlay.hpp"
-#include "platform/services/ReachNotifier.hpp"
+#include "platform/ads/AdOverlay.hpp"
+#include "platform/ads/ReachNotifier.hpp"
 
 namespace platform {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "platform/ads/SimulatedReachNetwork.hpp"
 #include "platform/core/Component.hpp"
-#include "platform/services/SimulatedReachNetwork.hpp"
 
 namespace platform {
 
