@@ -1,8 +1,9 @@
-// Frame time of the windowed game: the bot plays a 200-ring level in a 540 x 960 window;
-// one iteration is one whole frame (events, the game's frame, drawing the scene and the
-// screens, the swap), unpaced. Reports the median and the 95th percentile in milliseconds.
-// Run under a display, e.g. tests/platform/window/run-with-display.sh for Xvfb and Mesa's
-// software GL: bench/render/run.sh does that.
+// Frame time of the windowed game: the bot plays a 200-ring level in a portrait window
+// (540 x 960, or --size WxH); one iteration is one whole frame (events, the game's frame,
+// drawing the scene and the screens, the swap), unpaced. Reports the median and the 95th
+// percentile in milliseconds. Run under a display large enough for the window, e.g.
+// tests/platform/window/run-with-display.sh for Xvfb and Mesa's software GL: bench/render/run.sh
+// does that.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -10,6 +11,10 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/ringfall/GameSession.hpp"
@@ -28,17 +33,15 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[index];
 }
 
-void WindowedFrame(benchmark::State& state) {
+void WindowedFrame(benchmark::State& state, const Options& windowOptions) {
     const auto data_dir = std::filesystem::temp_directory_path() /
                           ("ringfall-bench-render-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data_dir);
-    Options options;
+    Options options = windowOptions;
     options.autoplay = true;
     options.level = kLevel;
     options.seed = 1;
     options.headless = false;
-    options.screenWidth = 540;
-    options.screenHeight = 960;
     options.dataDir = data_dir.string();
     const LevelData data =
         LevelData::Load(std::filesystem::path(RINGFALL_ASSETS_DIR) / "levels.json");
@@ -62,7 +65,36 @@ void WindowedFrame(benchmark::State& state) {
     std::filesystem::remove_all(data_dir);
 }
 
-// Two minutes of play at 60 frames a second.
-BENCHMARK(WindowedFrame)->Iterations(7200)->UseManualTime()->Unit(benchmark::kMillisecond);
-
 }  // namespace
+
+// The window's size goes through the game's own option parser; the other arguments are the
+// benchmark library's.
+int main(int argc, char** argv) {
+    std::vector<std::string> sizeArguments;
+    std::vector<char*> benchmarkArguments{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--size" && i + 1 < argc) {
+            sizeArguments.insert(sizeArguments.end(), {argv[i], argv[i + 1]});
+            ++i;
+        } else {
+            benchmarkArguments.push_back(argv[i]);
+        }
+    }
+    int exitCode = 0;
+    const std::optional<Options> options =
+        ParseOptions(sizeArguments, std::cout, std::cerr, exitCode);
+    if (!options) return exitCode;
+    const std::string name = "WindowedFrame/" + std::to_string(options->screenWidth) + "x" +
+                             std::to_string(options->screenHeight);
+    // Two minutes of play at 60 frames a second.
+    benchmark::RegisterBenchmark(name.c_str(), WindowedFrame, *options)
+        ->Iterations(7200)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    int count = static_cast<int>(benchmarkArguments.size());
+    benchmark::Initialize(&count, benchmarkArguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, benchmarkArguments.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
