@@ -60,6 +60,8 @@ void BallMover::Reset(const Vector3& vPos) {
 }
 
 void BallMover::MoveUp(bool move) {
+    // A dead ball is not driven: pressed again it would fall, meet a wall and die again.
+    if (m_kill) return;
     m_pressed = move;
     m_stopped = false;
     if (m_moveUp == move) return;
@@ -101,6 +103,8 @@ void BallMover::BallWall() {
 }
 
 void BallMover::Kill() {
+    // Once per life, also when two wall pieces are met in one physics step.
+    if (m_kill) return;
     m_kill = true;
     GameEvents::Of(*this).ballCrashed.Raise();
     if (Ball* ball = BallBody()) ball->Kill();

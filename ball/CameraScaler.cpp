@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/GameObject.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/services/Screen.hpp"
 

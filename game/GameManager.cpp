@@ -5,30 +5,30 @@
 #include "ball/Ball.hpp"
 #include "ball/BallMover.hpp"
 #include "ball/FireBall.hpp"
-#include "services/DataManager.hpp"
-#include "services/GameEvents.hpp"
-#include "services/SoundManager.hpp"
 #include "level/RoadBuilder.hpp"
 #include "level/ShapeMan.hpp"
 #include "level/SkinMan.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/render/Camera.hpp"
+#include "services/DataManager.hpp"
+#include "services/GameEvents.hpp"
+#include "services/SoundManager.hpp"
 #include "ui/UIManager.hpp"
 
 using platform::Color;
 
-GameManager* GameManager::_instance = nullptr;
+GameManager* GameManager::m_instance = nullptr;
 
 GameManager::GameManager() {
-    _instance = this;
+    m_instance = this;
 }
 
 GameManager::~GameManager() {
-    if (_instance == this) _instance = nullptr;
+    if (m_instance == this) m_instance = nullptr;
 }
 
 void GameManager::Awake() {
-    startPos = m_ballMover ? m_ballMover->transform().position() : platform::Vector3(0);
+    m_startPos = m_ballMover ? m_ballMover->transform().position() : platform::Vector3(0);
     m_fire = GetComponent<FireBall>();
     m_ball = m_ballMover ? m_ballMover->GetComponent<Ball>() : nullptr;
     GameEvents& events = GameEvents::Of(*this);
@@ -50,26 +50,26 @@ void GameManager::Start() {
 }
 
 void GameManager::Restart() {
-    pitch = 0;
-    numKilled = 0;
-    bContinue = false;
-    finished = false;
-    m_ballMover->transform().SetPosition(startPos);
+    m_pitch = 0;
+    m_numKilled = 0;
+    m_bContinue = false;
+    m_finished = false;
+    m_ballMover->transform().SetPosition(m_startPos);
     m_ballMover->Reset();
     m_ball->Reset();
     m_ball->SetFireMode(false);
     const int level = DataManager::Level();
     platform::GameObject* shape = ShapeMan::Instance()->GetShape(level);
     const Skin& skin = SkinMan::Instance()->GetSkin(level);
-    numBricks = m_roadBuilder->Build(level, skin, shape);
+    m_numBricks = m_roadBuilder->Build(level, skin, shape);
     m_ui->m_gameUI->ShowFireBar(false, Color::White());
-    if (background) background->gradient = skin.background;
+    if (m_background) m_background->gradient = skin.background;
     if (m_camera) m_camera->transform().SetPosition({0, 0, 0});
-    GameEvents::Of(*this).levelStarted.Raise(level, numBricks);
+    GameEvents::Of(*this).levelStarted.Raise(level, m_numBricks);
 }
 
 void GameManager::Continue() {
-    bContinue = true;
+    m_bContinue = true;
     const platform::Vector3 pos = m_roadBuilder->TopFigurePos();
     m_ballMover->Reset(pos);
     if (auto* ball = m_ballMover->GetComponent<Ball>()) ball->Reset();
@@ -82,11 +82,11 @@ void GameManager::onClick(bool pressed) {
 }
 
 void GameManager::onBrickCrash() {
-    SoundManager::PlayPitch("brick", pitch, 0);
-    pitch += 0.06f;
-    numKilled += 1;
-    GameEvents::Of(*this).levelProgress.Raise(numKilled, numBricks);
-    m_ui->m_gameUI->UpdateUI(static_cast<float>(numKilled) / static_cast<float>(numBricks));
+    SoundManager::PlayPitch("brick", m_pitch, 0);
+    m_pitch += 0.06f;
+    m_numKilled += 1;
+    GameEvents::Of(*this).levelProgress.Raise(m_numKilled, m_numBricks);
+    m_ui->m_gameUI->UpdateUI(static_cast<float>(m_numKilled) / static_cast<float>(m_numBricks));
     m_roadBuilder->UpdateVisible();
     m_fire->OnKillBrick();
     if (m_fire->m_fire && !m_ball->IsFireMode()) {
@@ -97,7 +97,7 @@ void GameManager::onBrickCrash() {
 }
 
 void GameManager::onCrash() {
-    const bool canContinue = !bContinue && numKilled > 10;
+    const bool canContinue = !m_bContinue && m_numKilled > 10;
     GameEvents::Of(*this).levelCrashed.Raise(canContinue);
     SoundManager::Play("game_over", 0);
     m_ui->ShowGameOver(canContinue);
@@ -105,8 +105,8 @@ void GameManager::onCrash() {
 }
 
 void GameManager::onFinish() {
-    if (finished) return;
-    finished = true;
+    if (m_finished) return;
+    m_finished = true;
     GameEvents::Of(*this).levelFinished.Raise();
     SoundManager::Play("game_compl", 0);
     m_ui->ShowWin(DataManager::Level());
@@ -124,10 +124,10 @@ void GameManager::Update() {
 }
 
 void GameManager::FixedUpdate() {
-    if (numBricks - numKilled > 2 && m_camera && m_ballMover) {
+    if (m_numBricks - m_numKilled > 2 && m_camera && m_ballMover) {
         const platform::Vector3 c = m_camera->transform().position();
         const float y = c.y + (m_ballMover->Pos().y - c.y) * 0.1f;
         m_camera->transform().SetPosition({0, y, c.z});
     }
-    pitch = std::max(pitch - 0.011f, 1.0f);
+    m_pitch = std::max(m_pitch - 0.011f, 1.0f);
 }

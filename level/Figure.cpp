@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "effects/EffectProc.hpp"
-#include "effects/FxMotion.hpp"
+#include "effects/FxScale.hpp"
 #include "level/FigurePart.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Scene.hpp"

@@ -13,7 +13,7 @@ using platform::GameObject;
 using platform::Random;
 using platform::Vector3;
 
-RoadSettings RoadBuilder::GetSettings(int i) {
+RoadSettings RoadBuilder::GetSettings(int i) const {
     if (m_selectLevel >= 0) {
         const int n = static_cast<int>(m_settings.size());
         return m_selectLevel < n ? m_settings.at(m_selectLevel)
@@ -22,7 +22,8 @@ RoadSettings RoadBuilder::GetSettings(int i) {
     const int c = static_cast<int>(m_settings.size());
     if (2 * c > i) return m_settings.at(CatalogueIndex(i / 2, m_settings.size()));
     const int k = i - 2 * c;
-    RoadSettings& r = m_seetingsLoop.at(CatalogueIndex(k, m_seetingsLoop.size()));
+    // A copy: the stored entry keeps its own length for a level chosen by m_selectLevel.
+    RoadSettings r = m_seetingsLoop.at(CatalogueIndex(k, m_seetingsLoop.size()));
     r.length = std::clamp(2 * k + 100, 100, 200);
     return r;
 }

@@ -37,7 +37,7 @@ class RoadBuilder : public platform::Component {
     std::vector<RoadSettings> m_seetingsLoop;
 
     // Exposed for tests of the generator's rules.
-    RoadSettings GetSettings(int i);
+    RoadSettings GetSettings(int i) const;
     static void FillArrayWall(std::vector<int>& list, int count, int percFill, float depth);
     static float GetScale(int i, int count, int level);
     const std::vector<int>& Mask() const { return m_mask; }

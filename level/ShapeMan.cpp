@@ -2,16 +2,16 @@
 
 #include "level/CatalogueIndex.hpp"
 
-ShapeMan* ShapeMan::_instance = nullptr;
+ShapeMan* ShapeMan::m_instance = nullptr;
 
 ShapeMan::ShapeMan() {
-    _instance = this;
+    m_instance = this;
 }
 ShapeMan::ShapeMan(const ShapeMan& other) : Component(other), m_list(other.m_list) {
-    _instance = this;
+    m_instance = this;
 }
 ShapeMan::~ShapeMan() {
-    if (_instance == this) _instance = nullptr;
+    if (m_instance == this) m_instance = nullptr;
 }
 
 platform::GameObject* ShapeMan::GetShape(int level) const {

@@ -14,10 +14,10 @@ class ShapeMan : public platform::Component {
     ShapeMan(const ShapeMan& other);
     ~ShapeMan() override;
 
-    static ShapeMan* Instance() { return _instance; }
+    static ShapeMan* Instance() { return m_instance; }
     platform::GameObject* GetShape(int level) const;
 
     std::vector<platform::Handle<platform::GameObject>> m_list;
 
-    static ShapeMan* _instance;
+    static ShapeMan* m_instance;
 };

@@ -2,16 +2,16 @@
 
 #include "level/CatalogueIndex.hpp"
 
-SkinMan* SkinMan::_instance = nullptr;
+SkinMan* SkinMan::m_instance = nullptr;
 
 SkinMan::SkinMan() {
-    _instance = this;
+    m_instance = this;
 }
 SkinMan::SkinMan(const SkinMan& other) : Component(other), m_list(other.m_list) {
-    _instance = this;
+    m_instance = this;
 }
 SkinMan::~SkinMan() {
-    if (_instance == this) _instance = nullptr;
+    if (m_instance == this) m_instance = nullptr;
 }
 
 const Skin& SkinMan::GetSkin(int i) const {

@@ -10,9 +10,9 @@ class Scene;
 
 // The scene's event hub. The ball, the road and the screens report what happened here
 // instead of calling the level controller; the controller, the trace and tests listen.
-// The controller announces the outcomes it decides on the same hub.
-class GameEvents : public platform::SceneService {
-  public:
+// The controller announces the outcomes it decides on the same hub. A plain record of its
+// events, like the game's other records its fields have bare names.
+struct GameEvents : platform::SceneService {
     explicit GameEvents(platform::Scene& /*scene*/) {}
 
     // The hub of the scene the component lives in.

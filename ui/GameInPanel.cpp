@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/GameObject.hpp"
 #include "services/DataManager.hpp"
 
 void GameInPanel::Start() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/GameObject.hpp"
+
 namespace {
 
 // A digit of the bold face is about this wide, in font sizes; the badge keeps a margin.

@@ -15,8 +15,10 @@
 #include "level/FigurePart.hpp"
 #include "level/FinishGround.hpp"
 #include "level/RoadBuilder.hpp"
+#include "level/RotateSpin.hpp"
 #include "level/ShapeMan.hpp"
 #include "level/SkinMan.hpp"
+#include "level/pool.hpp"
 #include "monetization/MainThreadDispatcher.hpp"
 #include "monetization/MyMonetizationManager.hpp"
 #include "platform/audio/AudioClip.hpp"
@@ -263,7 +265,7 @@ GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
     game->m_camera = carrier;
     game->m_ballMover = mover;
     game->m_roadBuilder = road;
-    game->background = sky;
+    game->m_background = sky;
 
     // The monetization package's two singletons; both survive scene loads.
     GameObject* monetization = scene.CreateObject("Monetization");

@@ -84,8 +84,13 @@ GameSession::GameSession(const Options& options, const LevelData& data,
             std::lround(options.reactionMs / 1000.0 / platform::MainLoop::kHeadlessFrameTime));
         bot_.emplace(game_, data.ball.radius, data.ball.orbit, reactionFrames);
     }
-    // A frame of no length runs the start steps, so that the first level is built and
-    // showing before frame 1 takes any input.
+}
+
+// A frame of no length runs the start steps, so that the first level is built and showing
+// before frame 1 takes any input.
+void GameSession::Start() {
+    if (started_) return;
+    started_ = true;
     scene_.Frame(0);
     // A start step that failed has been logged; without a level there is nothing to play.
     if (!levelStarted_) {
@@ -169,6 +174,7 @@ void GameSession::Click(const std::string& name) {
 }
 
 void GameSession::BeforeFrame() {
+    Start();
     ++frame_;
     trace_.SetFrame(frame_);
     services_->BeforeFrame();
@@ -203,11 +209,11 @@ void GameSession::TraceWindows() {
     };
     report(shownMenu_, ui->m_mainMenu->IsVisible(), "main_menu", {});
     const bool offered =
-        ui->m_wndGameOver->continueBtn && ui->m_wndGameOver->continueBtn->activeSelf();
+        ui->m_wndGameOver->m_continueBtn && ui->m_wndGameOver->m_continueBtn->activeSelf();
     report(shownOver_, ui->m_wndGameOver->IsVisible(), "game_over",
            JsonObject{{"continue_offered", offered}});
     const std::string text =
-        ui->m_wndGameWin->txtComplete ? ui->m_wndGameWin->txtComplete->text : "";
+        ui->m_wndGameWin->m_txtComplete ? ui->m_wndGameWin->m_txtComplete->text : "";
     report(shownWin_, ui->m_wndGameWin->IsVisible(), "win", JsonObject{{"text", text}});
 }
 
@@ -218,6 +224,7 @@ bool GameSession::AfterFrame() {
 }
 
 void GameSession::Run(const std::atomic<bool>& stop) {
+    Start();
     platform::MainLoop loop(scene_);
     loop.SetBeforeFrame([this] { BeforeFrame(); });
     loop.SetAfterFrame([this] { return AfterFrame(); });

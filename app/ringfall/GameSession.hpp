@@ -26,6 +26,10 @@ class GameSession {
     // Runs until the frame or level limit, or until stop; prints the summary line.
     void Run(const std::atomic<bool>& stop);
 
+    // Runs the scene's start steps (a frame of no length), once, so that the first level is
+    // built and showing before frame 1 takes any input. The first frame starts the scene if
+    // nobody did; a listener added to the scene's hub before then hears the first level start.
+    void Start();
     // For a front end that runs the frames itself: the scripted input and the bot before a
     // frame; the trace after it, false once the level limit is reached.
     void BeforeFrame();
@@ -55,6 +59,7 @@ class GameSession {
     std::vector<Subscription> results_;
     ScriptedInput input_;
     std::optional<AutoPlayer> bot_;
+    bool started_ = false;
     long frame_ = 0;
     long played_ = 0;
     long finished_ = 0;

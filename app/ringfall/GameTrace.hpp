@@ -15,9 +15,9 @@ class GameTrace {
   private:
     void LevelEnd(const char* outcome);
 
-    Trace& m_trace;
-    std::vector<Subscription> m_subscriptions;
-    int m_broken = 0;
-    int m_rings = 0;
-    std::optional<bool> m_fireMode;
+    Trace& trace_;
+    std::vector<Subscription> subscriptions_;
+    int broken_ = 0;
+    int rings_ = 0;
+    std::optional<bool> fireMode_;
 };

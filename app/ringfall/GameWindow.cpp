@@ -1,6 +1,5 @@
 #include "app/ringfall/GameWindow.hpp"
 
-#include "game/GameManager.hpp"
 #include "platform/core/MainLoop.hpp"
 #include "platform/image/ImageEncoder.hpp"
 #include "platform/services/Screen.hpp"

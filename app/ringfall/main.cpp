@@ -11,6 +11,7 @@
 #include "app/ringfall/GameWindow.hpp"
 #include "app/ringfall/LevelData.hpp"
 #include "app/ringfall/Options.hpp"
+#include "app/ringfall/TemporaryFolder.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/services/CredentialStore.hpp"
 #include "platform/services/DataFolder.hpp"
@@ -59,12 +60,18 @@ void RunWindowed(const Options& options, const LevelData& data,
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     int exitCode = 0;
-    const std::optional<Options> options = ParseOptions(args, std::cout, std::cerr, exitCode);
+    std::optional<Options> options = ParseOptions(args, std::cout, std::cerr, exitCode);
     if (!options) return exitCode;
     SetLogVerbosity(options->verbose);
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
     try {
+        // A headless run replays: without --data-dir it starts from no stored progress and
+        // leaves none behind.
+        std::optional<TemporaryFolder> scratch;
+        if (options->headless && options->dataDir.empty()) {
+            options->dataDir = scratch.emplace().path().string();
+        }
         if (!options->dataDir.empty()) platform::SetDataFolder(options->dataDir);
         platform::CredentialStore credentials =
             platform::CredentialStore::ForDesktop(platform::DataFolder() / "credentials");

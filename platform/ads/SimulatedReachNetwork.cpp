@@ -6,7 +6,7 @@
 #include "platform/core/Scene.hpp"
 #include "platform/services/AdActivity.hpp"
 #include "platform/ads/AdOverlay.hpp"
-#include "platform/services/ReachNotifier.hpp"
+#include "platform/ads/ReachNotifier.hpp"
 
 namespace platform {
 namespace {

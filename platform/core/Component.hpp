@@ -33,7 +33,9 @@ class Component : public Object {
     bool isActiveAndEnabled() const;
 
     template <class T>
-    T* GetComponent() const;
+    T* GetComponent() const {
+        return LookUp<T>(gameObject());
+    }
 
     // Calls operation after delay seconds of game time, unless this component is destroyed.
     void Invoke(std::function<void()> operation, float delay);
@@ -58,6 +60,14 @@ class Component : public Object {
     friend class Scene;
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
 
+    // Reaches the owner's lookup through a template parameter, so that this header needs
+    // GameObject complete only where a component is looked up, and GameObject's header can
+    // include this one.
+    template <class T, class Owner>
+    static T* LookUp(Owner& owner) {
+        return owner.template GetComponent<T>();
+    }
+
     // Awake (once) and OnEnable when the component becomes active and enabled.
     void Activate();
     // OnDisable when it stops being active and enabled after an OnEnable.
@@ -72,6 +82,3 @@ class Component : public Object {
 };
 
 }  // namespace platform
-
-// GetComponent and the object's interface are defined with GameObject.
-#include "platform/core/GameObject.hpp"

@@ -130,9 +130,4 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
     return result;
 }
 
-template <class T>
-T* Component::GetComponent() const {
-    return owner_->GetComponent<T>();
-}
-
 }  // namespace platform

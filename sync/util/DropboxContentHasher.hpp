@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/Sha256.hpp"
+#include "platform/crypto/Sha256.hpp"
 
 // The store's content hash: the data cut into 4 MiB blocks, each block hashed with SHA-256,
 // and the SHA-256 of the concatenated block digests as the result. Streams: only the current

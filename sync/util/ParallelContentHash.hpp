@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Sha256.hpp"
+#include "platform/crypto/Sha256.hpp"
 
 // The content hash of the regular file open as `fd`, over the size it has when the call
 // starts, with its 4 MiB blocks hashed on `threads` threads at once. Blocks are taken in file

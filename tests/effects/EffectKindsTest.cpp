@@ -1,7 +1,14 @@
 #include <memory>
 
-#include "effects/FxMotion.hpp"
-#include "effects/FxWidgets.hpp"
+#include "effects/FxChangeTexture.hpp"
+#include "effects/FxGravity.hpp"
+#include "effects/FxMove.hpp"
+#include "effects/FxMoveTo.hpp"
+#include "effects/FxOpacity.hpp"
+#include "effects/FxRotate.hpp"
+#include "effects/FxScale.hpp"
+#include "effects/FxScore.hpp"
+#include "effects/FxTurnActive.hpp"
 #include "platform/widgets/Image.hpp"
 #include "platform/widgets/Text.hpp"
 #include "tests/effects/EffectFixture.hpp"

@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "effects/FxMotion.hpp"
 #include "tests/effects/EffectFixture.hpp"
 
 namespace {

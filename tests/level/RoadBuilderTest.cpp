@@ -69,10 +69,10 @@ TEST_F(RoadBuilderTest, SettingsServeTwoLevelsEachThenLoopWithGrowingLength) {
     for (const auto& c : cases) {
         EXPECT_EQ(builder->GetSettings(c.level).length, c.length) << "level " << c.level;
     }
-    EXPECT_EQ(builder->m_seetingsLoop[1].length, 200) << "the chosen loop entry keeps it";
+    EXPECT_EQ(builder->m_seetingsLoop[1].length, 8) << "the stored entry keeps its length";
 
     builder->m_selectLevel = 6;
-    EXPECT_EQ(builder->GetSettings(1).length, builder->m_seetingsLoop[1].length);
+    EXPECT_EQ(builder->GetSettings(1).length, 8);
     builder->m_selectLevel = 2;
     EXPECT_EQ(builder->GetSettings(40).length, 12);
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/core/Log.hpp"
-#include "services/DataManager.hpp"
 #include "platform/services/Preferences.hpp"
+#include "services/DataManager.hpp"
 
 namespace fs = std::filesystem;
 

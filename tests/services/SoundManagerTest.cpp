@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "services/SoundManager.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/core/Scene.hpp"
+#include "services/SoundManager.hpp"
 
 using platform::GameObject;
 using platform::SoundSource;

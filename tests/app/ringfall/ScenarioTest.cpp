@@ -35,8 +35,49 @@ TEST_F(Scenario, HoldingIntoAWallWithoutABreakKillsAndOpensGameOver) {
     EXPECT_TRUE(game.ball->IsKilled());
     Frames(1);
     EXPECT_TRUE(GameOverShowing());
-    EXPECT_FALSE(game.ui->m_wndGameOver->continueBtn->activeSelf()) << "no rewarded video yet";
-    EXPECT_TRUE(game.ui->m_wndGameOver->retryBtn->activeSelf());
+    EXPECT_FALSE(game.ui->m_wndGameOver->m_continueBtn->activeSelf()) << "no rewarded video yet";
+    EXPECT_TRUE(game.ui->m_wndGameOver->m_retryBtn->activeSelf());
+    EXPECT_FALSE(game.ui->m_wndGameOver->CanContinue()) << "no more than ten rings broken";
+}
+
+// Presses on the game-over screen do not drive the dead ball into another death.
+TEST_F(Scenario, ADeadBallDiesOnce) {
+    Start(WithLevels({AllBricks(30)}));
+    MakeAllWalls(0);
+    Press();
+    ASSERT_TRUE(RunUntil("ball_dead", 60));
+    for (int i = 0; i < 3; ++i) {
+        Release();
+        Frames(10);
+        Press();
+        Frames(30);
+    }
+    EXPECT_EQ(Count("ball_dead"), 1);
+    EXPECT_EQ(Count("sound game_over"), 1);
+}
+
+// The controller's verdict reaches the game-over window: a continue may be offered after
+// more than ten rings.
+TEST_F(Scenario, ADeathAfterElevenRingsMayBeContinued) {
+    Start(WithLevels({AllBricks(30)}));
+    MakeAllWalls(11);
+    Press();
+    ASSERT_TRUE(RunUntil("ball_dead", 120));
+    EXPECT_EQ(Count("ring_broken"), 11);
+    EXPECT_TRUE(game.ui->m_wndGameOver->CanContinue());
+}
+
+// The controller listens from its creation step until it is destroyed; a ring broken after
+// that reaches nobody.
+TEST_F(Scenario, TheControllerLeavesTheHubWhenDestroyed) {
+    Start(WithLevels({AllBricks(30)}));
+    GameEvents& events = scene->Service<GameEvents>();
+    const size_t listening = events.ringBroken.ListenerCount();
+    ASSERT_GE(listening, 1u);
+    scene->DestroyImmediate(game.game);
+    EXPECT_EQ(events.ringBroken.ListenerCount(), listening - 1);
+    events.ringBroken.Raise();
+    EXPECT_EQ(Count("ring_broken"), 0);
 }
 
 TEST_F(Scenario, WallAfterABreakGivesAGraceTimeToLetGo) {
@@ -88,8 +129,8 @@ TEST_F(Scenario, QuickStreakFillsTheMeterFireSmashesWallsAndEndsWhenDrained) {
     EXPECT_TRUE(game.ball->IsFireMode());
     EXPECT_TRUE(game.fire->IsFire());
     EXPECT_EQ(Count("sound fire_start"), 1);
-    while (game.game->numKilled < 61 && game.ball->IsFireMode() && frame < 400) Frames(1);
-    EXPECT_GE(game.game->numKilled, 61) << "the wall rings were smashed in fire mode";
+    while (game.game->m_numKilled < 61 && game.ball->IsFireMode() && frame < 400) Frames(1);
+    EXPECT_GE(game.game->m_numKilled, 61) << "the wall rings were smashed in fire mode";
     EXPECT_EQ(Count("wall_hit"), 0);
     EXPECT_EQ(Count("wall_hit killed"), 0);
     Release();
@@ -118,7 +159,7 @@ TEST_F(Scenario, FinishOpensLevelCompleteOnceAndNextBuildsTheFollowingLevel) {
         EXPECT_EQ(Count("sound game_compl"), 1);
         EXPECT_EQ(Count("vibrate"), c.vibrate ? 1 : 0);
         EXPECT_TRUE(WinShowing());
-        EXPECT_EQ(game.ui->m_wndGameWin->txtComplete->text, "Level 1\nCOMPLETED!");
+        EXPECT_EQ(game.ui->m_wndGameWin->m_txtComplete->text, "Level 1\nCOMPLETED!");
         Release();
         Click("next");
         EXPECT_EQ(prefs->GetInt("curr_level", 0), 2);
@@ -145,7 +186,7 @@ TEST_F(Scenario, RetryRebuildsTheSameLevel) {
     EXPECT_FALSE(game.ball->IsKilled());
     Frames(1);
     EXPECT_EQ(game.road->m_objCore->childCount(), 31u);
-    EXPECT_EQ(game.game->numKilled, 0);
+    EXPECT_EQ(game.game->m_numKilled, 0);
 }
 
 TEST_F(Scenario, CameraFollowsUntilTwoRingsAreLeft) {
@@ -153,8 +194,8 @@ TEST_F(Scenario, CameraFollowsUntilTwoRingsAreLeft) {
     platform::GameObject* camera = game.game->m_camera.get();
     Press();
     float frozenAt = 0;
-    while (game.game->numKilled < 8 && frame < 300) Frames(1);
-    ASSERT_EQ(game.game->numKilled, 8);
+    while (game.game->m_numKilled < 8 && frame < 300) Frames(1);
+    ASSERT_EQ(game.game->m_numKilled, 8);
     EXPECT_LT(camera->transform().position().y, -0.5f) << "followed the ball down";
     frozenAt = camera->transform().position().y;
     Frames(60);
@@ -173,7 +214,7 @@ TEST_F(Scenario, SmashPitchRisesPerRingAndDecaysToOne) {
     ASSERT_EQ(pitches.size(), 5u);
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(pitches[i], 1.0f + 0.06f * i, 1e-4) << i;
     Frames(60);
-    EXPECT_EQ(game.game->pitch, 1.0f);
+    EXPECT_EQ(game.game->m_pitch, 1.0f);
 }
 
 TEST_F(Scenario, RestartsReturnTheSceneToItsObjectCount) {
@@ -187,7 +228,7 @@ TEST_F(Scenario, RestartsReturnTheSceneToItsObjectCount) {
         Frames(20);
         Release();
         if (i % 10 == 0) {
-            MakeAllWalls(game.game->numKilled);
+            MakeAllWalls(game.game->m_numKilled);
             Press();
             Frames(30);
             Release();

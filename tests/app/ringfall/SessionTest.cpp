@@ -24,6 +24,7 @@ TEST(Session, AFailedStartStepEndsTheSessionWithAnError) {
                           .string();
     try {
         GameSession session(options, data, RINGFALL_ASSETS_DIR);
+        session.Start();
         ADD_FAILURE() << "the session started without a level";
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(std::string(error.what()), "level 40 could not be started");

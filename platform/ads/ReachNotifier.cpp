@@ -1,4 +1,4 @@
-#include "platform/services/ReachNotifier.hpp"
+#include "platform/ads/ReachNotifier.hpp"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/core/Sha256.hpp"
+#include "platform/crypto/Sha256.hpp"
 
 #include <openssl/evp.h>
 

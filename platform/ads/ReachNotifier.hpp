@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/core/Component.hpp"
 #include "platform/ads/SimulatedReachNetwork.hpp"
+#include "platform/core/Component.hpp"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/Sha256.hpp"
+#include "platform/crypto/Sha256.hpp"
 
 namespace {
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+
+// A fresh folder of the system's temporary folder, owner-only, removed with its contents
+// when this goes.
+class TemporaryFolder {
+  public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "effects/Effect.hpp"
+#include "platform/core/Math.hpp"
+
+// Drifts the target's world position by a velocity that gravity bends downwards, for two
+// seconds, alongside the next effect.
+class FxGravity : public Effect {
+  public:
+    FxGravity() : FxGravity(platform::Vector3(0, 0.2f, 0)) {}
+    explicit FxGravity(platform::Vector3 velocity) : Effect(2.0f, true), m_velocity(velocity) {}
+    void Update() override;
+
+  private:
+    platform::Vector3 m_velocity;
+};

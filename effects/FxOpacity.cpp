@@ -1,0 +1,13 @@
+#include "effects/FxOpacity.hpp"
+
+#include "platform/widgets/Image.hpp"
+
+void FxOpacity::SetOpacity(float f) {
+    platform::GameObject* target = GetTargetObj();
+    if (!target) return;
+    if (auto* image = target->GetComponent<platform::Image>()) image->color.a = f;
+}
+
+void FxOpacity::Update() {
+    SetOpacity(m_alphaFrom + (m_alphaTo - m_alphaFrom) * GetCoeff());
+}

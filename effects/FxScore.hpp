@@ -1,0 +1,14 @@
+#pragma once
+
+#include "effects/Effect.hpp"
+
+// Counts the target's UI text from one number to another, alongside the next effect.
+class FxScore : public Effect {
+  public:
+    FxScore(int from, int to, float time) : Effect(time, true), m_from(from), m_to(to) {}
+    void Update() override;
+
+  private:
+    int m_from;
+    int m_to;
+};

@@ -1,0 +1,6 @@
+#include "effects/FxTurnActive.hpp"
+
+void FxTurnActive::Update() {
+    if (!IsEnd()) return;
+    if (platform::GameObject* target = GetTargetObj()) target->SetActive(m_activate);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "effects/Effect.hpp"
+
+// Sets the target active or inactive once its time is up.
+class FxTurnActive : public Effect {
+  public:
+    FxTurnActive(bool activate, float fxTime, bool _next)
+        : Effect(fxTime, _next), m_activate(activate) {}
+    void Update() override;
+
+  private:
+    bool m_activate;
+};
