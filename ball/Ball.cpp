@@ -1,18 +1,18 @@
 #include "ball/Ball.hpp"
 
-#include "game/GameEvents.hpp"
-#include "game/SoundManager.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "services/GameEvents.hpp"
+#include "services/SoundManager.hpp"
 
 using platform::Vector3;
 
 void Ball::SetFireMode(bool fm) {
     m_fireMode = fm;
-    Notify(GameEvents::Observers().fireMode, fm);
+    GameEvents::Of(*this).fireMode.Raise(fm);
     if (m_trail) m_trail->SetActive(!fm);
     if (fm) {
         SoundManager::Play("fire_start", 0);

@@ -6,10 +6,9 @@
 
 #include "ball/Ball.hpp"
 #include "effects/FxMoveRigidTo.hpp"
-#include "game/GameEvents.hpp"
-#include "game/GameManager.hpp"
-#include "game/SoundManager.hpp"
 #include "platform/core/Clock.hpp"
+#include "services/GameEvents.hpp"
+#include "services/SoundManager.hpp"
 
 using platform::Vector3;
 
@@ -90,7 +89,7 @@ void BallMover::BallWall() {
     }
     Ball* ball = BallBody();
     const bool survives = ball && ball->KillCounter() > 0;
-    Notify(GameEvents::Observers().wallHit, !survives);
+    GameEvents::Of(*this).wallHit.Raise(!survives);
     if (survives) {
         m_moveUp = false;
         m_stopped = true;
@@ -103,8 +102,7 @@ void BallMover::BallWall() {
 
 void BallMover::Kill() {
     m_kill = true;
-    Notify(GameEvents::Observers().ballDead);
-    if (GameManager* game = GameManager::Instance()) game->onCrash();
+    GameEvents::Of(*this).ballCrashed.Raise();
     if (Ball* ball = BallBody()) ball->Kill();
     if (m_rigBody) m_rigBody->SetVelocity({0, 0, 0});
 }

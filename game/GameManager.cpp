@@ -5,9 +5,9 @@
 #include "ball/Ball.hpp"
 #include "ball/BallMover.hpp"
 #include "ball/FireBall.hpp"
-#include "game/DataManager.hpp"
-#include "game/GameEvents.hpp"
-#include "game/SoundManager.hpp"
+#include "services/DataManager.hpp"
+#include "services/GameEvents.hpp"
+#include "services/SoundManager.hpp"
 #include "level/RoadBuilder.hpp"
 #include "level/ShapeMan.hpp"
 #include "level/SkinMan.hpp"
@@ -31,6 +31,17 @@ void GameManager::Awake() {
     startPos = m_ballMover ? m_ballMover->transform().position() : platform::Vector3(0);
     m_fire = GetComponent<FireBall>();
     m_ball = m_ballMover ? m_ballMover->GetComponent<Ball>() : nullptr;
+    GameEvents& events = GameEvents::Of(*this);
+    m_subscriptions.push_back(events.ringBroken.Listen([this] { onBrickCrash(); }));
+    m_subscriptions.push_back(events.ballCrashed.Listen([this] { onCrash(); }));
+    m_subscriptions.push_back(events.finishReached.Listen([this] { onFinish(); }));
+    m_subscriptions.push_back(events.retryClicked.Listen([this] { Restart(); }));
+    m_subscriptions.push_back(events.nextClicked.Listen([this] { Restart(); }));
+    m_subscriptions.push_back(events.continueClicked.Listen([this] { Continue(); }));
+}
+
+void GameManager::OnDestroy() {
+    m_subscriptions.clear();
 }
 
 void GameManager::Start() {
@@ -54,7 +65,7 @@ void GameManager::Restart() {
     m_ui->m_gameUI->ShowFireBar(false, Color::White());
     if (background) background->gradient = skin.background;
     if (m_camera) m_camera->transform().SetPosition({0, 0, 0});
-    Notify(GameEvents::Observers().levelStart, level, numBricks);
+    GameEvents::Of(*this).levelStarted.Raise(level, numBricks);
 }
 
 void GameManager::Continue() {
@@ -62,7 +73,7 @@ void GameManager::Continue() {
     const platform::Vector3 pos = m_roadBuilder->TopFigurePos();
     m_ballMover->Reset(pos);
     if (auto* ball = m_ballMover->GetComponent<Ball>()) ball->Reset();
-    Notify(GameEvents::Observers().continued);
+    GameEvents::Of(*this).levelContinued.Raise();
 }
 
 void GameManager::onClick(bool pressed) {
@@ -74,7 +85,7 @@ void GameManager::onBrickCrash() {
     SoundManager::PlayPitch("brick", pitch, 0);
     pitch += 0.06f;
     numKilled += 1;
-    Notify(GameEvents::Observers().ringBroken, numKilled, numBricks);
+    GameEvents::Of(*this).levelProgress.Raise(numKilled, numBricks);
     m_ui->m_gameUI->UpdateUI(static_cast<float>(numKilled) / static_cast<float>(numBricks));
     m_roadBuilder->UpdateVisible();
     m_fire->OnKillBrick();
@@ -86,15 +97,17 @@ void GameManager::onBrickCrash() {
 }
 
 void GameManager::onCrash() {
+    const bool canContinue = !bContinue && numKilled > 10;
+    GameEvents::Of(*this).levelCrashed.Raise(canContinue);
     SoundManager::Play("game_over", 0);
-    m_ui->ShowGameOver(!bContinue && numKilled > 10);
+    m_ui->ShowGameOver(canContinue);
     m_fire->Reset();
 }
 
 void GameManager::onFinish() {
     if (finished) return;
     finished = true;
-    Notify(GameEvents::Observers().finished);
+    GameEvents::Of(*this).levelFinished.Raise();
     SoundManager::Play("game_compl", 0);
     m_ui->ShowWin(DataManager::Level());
     m_fire->Reset();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Component.hpp"
 #include "platform/core/Handle.hpp"
 #include "platform/core/Math.hpp"
+#include "services/Subscription.hpp"
 
 class Ball;
 class BallMover;
@@ -15,7 +18,9 @@ class SkyBackground;
 
 // The controller of a level from its start to its end: builds the level, places ball and
 // camera, counts destroyed rings, drives fire mode from the meter, and turns the ball's
-// death and its landing on the finish into the end-of-level windows.
+// death and its landing on the finish into the end-of-level windows. It hears the ball, the
+// road and the screens through the scene's event hub, from its creation step until it is
+// destroyed, and announces each level's start, progress and outcome there.
 class GameManager : public platform::Component {
   public:
     GameManager();
@@ -29,6 +34,7 @@ class GameManager : public platform::Component {
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+    void OnDestroy() override;
 
     void Restart();
     void Continue();
@@ -53,4 +59,5 @@ class GameManager : public platform::Component {
 
   private:
     static GameManager* _instance;
+    std::vector<Subscription> m_subscriptions;
 };

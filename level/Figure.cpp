@@ -4,13 +4,13 @@
 
 #include "effects/EffectProc.hpp"
 #include "effects/FxMotion.hpp"
-#include "game/GameManager.hpp"
-#include "game/SoundManager.hpp"
 #include "level/FigurePart.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/RigidBody.hpp"
+#include "services/GameEvents.hpp"
+#include "services/SoundManager.hpp"
 
 using platform::GameObject;
 using platform::Vector3;
@@ -67,7 +67,7 @@ void Figure::SetMask(const std::vector<int>& mask, const platform::Color& c1,
 
 void Figure::_TriggerEnter(FigurePart& /*part*/, const Vector3& /*point*/) {
     KillMe();
-    if (GameManager* game = GameManager::Instance()) game->onBrickCrash();
+    GameEvents::Of(*this).ringBroken.Raise();
 }
 
 void Figure::KillMe() {

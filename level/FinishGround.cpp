@@ -2,8 +2,6 @@
 
 #include "ball/Ball.hpp"
 #include "ball/BallMover.hpp"
-#include "game/DataManager.hpp"
-#include "game/GameManager.hpp"
 #include "platform/core/Easing.hpp"
 #include "platform/core/ObjectPool.hpp"
 #include "platform/core/Scene.hpp"
@@ -11,13 +9,15 @@
 #include "platform/physics/Collision.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/services/Vibration.hpp"
+#include "services/DataManager.hpp"
+#include "services/GameEvents.hpp"
 
 using platform::GameObject;
 
 void FinishGround::OnCollisionEnter(const platform::Collision& collision) {
     if (!collision.gameObject || !collision.gameObject->GetComponent<BallMover>()) return;
     if (!m_prefParts) return;
-    if (GameManager* game = GameManager::Instance()) game->onFinish();
+    GameEvents::Of(*this).finishReached.Raise();
     GameObject* parts = gameObject().scene().Instantiate(*m_prefParts, &gameObject());
     parts->SetActive(true);
     parts->transform().SetLocalPosition({0, 0, 0});

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/DataManager.hpp"
+#include "services/DataManager.hpp"
 
 void GameInPanel::Start() {
     UpdateUI(0);

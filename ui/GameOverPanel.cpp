@@ -1,14 +1,19 @@
 #include "ui/GameOverPanel.hpp"
 
+#include "monetization/MainThreadDispatcher.hpp"
+#include "monetization/MyMonetizationManager.hpp"
 #include "platform/core/Log.hpp"
 #include "ui/UIManager.hpp"
 
-bool GameOverPanel::GiveChance = true;
+using MyMonetization::MainThreadDispatcher;
+using MyMonetization::MyMonetizationManager;
 
-void GameOverPanel::Show(bool /*canContinue*/, float /*percentComplete*/) {
+void GameOverPanel::Show(bool canContinue, float /*percentComplete*/) {
+    m_canContinue = canContinue;
     Window::Show(true);
-    platform::Log::Error(std::string("Ads: ") + (IsRewardVideoLoaded() ? "True" : "False"));
-    if (IsRewardVideoLoaded() && GiveChance) {
+    const bool loaded = MyMonetizationManager::IsRewardVideoLoaded();
+    platform::Log::Error(std::string("Ads: ") + (loaded ? "True" : "False"));
+    if (MyMonetizationManager::IsRewardVideoLoaded() && GiveChance && m_canContinue) {
         if (retryBtn) retryBtn->SetActive(false);
         if (continueBtn) continueBtn->SetActive(true);
         Invoke([this] { RetryEnable(); }, 2.0f);
@@ -18,12 +23,21 @@ void GameOverPanel::Show(bool /*canContinue*/, float /*percentComplete*/) {
     }
 }
 
-// Asks the monetization layer for a rewarded video; until that layer is linked there is no
-// video to ask for, and the window never offers this button.
-void GameOverPanel::ContinueBtn() {}
+// The window stays as it is while the video plays; a video closed early leaves the
+// continue to be pressed again.
+void GameOverPanel::ContinueBtn() {
+    MyMonetizationManager::ShowRewardVideoAd([](bool success) {
+        if (!success) return;
+        GiveChance = false;
+        if (MainThreadDispatcher* dispatcher = MainThreadDispatcher::Instance()) {
+            dispatcher->Enqueue(FinishVideo());
+        }
+    });
+}
 
 void GameOverPanel::RetryBtn() {
     GiveChance = true;
+    MyMonetizationManager::ShowInterstitialAd();
     UIManager::Instance()->onClickRestart();
 }
 

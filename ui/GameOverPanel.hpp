@@ -1,26 +1,33 @@
 #pragma once
 
+#include <atomic>
+
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Routine.hpp"
 #include "ui/Window.hpp"
 
-// The game-over window: a continue after a rewarded video, once per attempt, or a retry.
+// The game-over window: a continue after a rewarded video, once per attempt and when the
+// controller allows it, or a retry.
 class GameOverPanel : public Window {
   public:
     void Show(bool canContinue, float percentComplete);
     void ContinueBtn();
     void RetryBtn();
     void RetryEnable();
-    platform::Routine FinishVideo();
+    // Continues the level; run on the main thread by the dispatcher once a video has been
+    // watched. It needs no window, so it may outlive this one.
+    static platform::Routine FinishVideo();
+    // The controller's verdict for this death: no continue used yet in this attempt, and
+    // more than ten rings broken.
+    bool CanContinue() const { return m_canContinue; }
 
     platform::Handle<platform::GameObject> continueBtn;
     platform::Handle<platform::GameObject> retryBtn;
     platform::Handle<platform::GameObject> waveAds;
 
-    static bool GiveChance;
+    // Set by the reward callback, which may run on an ad network's thread.
+    static inline std::atomic<bool> GiveChance{true};
 
   private:
-    // A rewarded video is ready to show. No ad network is linked into the game yet, so none
-    // ever is and the window offers retry alone.
-    static bool IsRewardVideoLoaded() { return false; }
+    bool m_canContinue = false;
 };

@@ -1,7 +1,7 @@
 #include "ui/MainPanel.hpp"
 
-#include "game/DataManager.hpp"
-#include "game/SoundManager.hpp"
+#include "services/DataManager.hpp"
+#include "services/SoundManager.hpp"
 
 void MainPanel::Start() {
     SoundManager::MuteSFX(DataManager::MuteSFX());

@@ -1,7 +1,7 @@
 #include "ui/UIManager.hpp"
 
-#include "game/DataManager.hpp"
-#include "game/GameManager.hpp"
+#include "services/DataManager.hpp"
+#include "services/GameEvents.hpp"
 
 platform::Handle<UIManager> UIManager::_instance;
 
@@ -9,30 +9,35 @@ void UIManager::ShowMainMenu(bool show) {
     if (show || m_mainMenu->IsVisible()) m_mainMenu->Show(show);
 }
 
-void UIManager::ShowGameOver(bool /*canContinue*/) {
-    m_wndGameOver->Show(false, 0);
+void UIManager::ShowGameOver(bool canContinue) {
+    m_wndGameOver->Show(canContinue, 0);
 }
 
 void UIManager::ShowWin(int level) {
     m_wndGameWin->Show(level);
 }
 
+void UIManager::onClickPlayMain() {
+    ShowMainMenu(false);
+    GameEvents::Of(*this).playClicked.Raise();
+}
+
 void UIManager::onClickRestart() {
     m_wndGameOver->Hide();
     ShowMainMenu(true);
     m_gameUI->UpdateUI(0);
-    m_game->Restart();
+    GameEvents::Of(*this).retryClicked.Raise();
 }
 
 void UIManager::onClickNext() {
     DataManager::SetLevel(DataManager::Level() + 1);
     m_wndGameWin->Hide();
-    m_game->Restart();
+    GameEvents::Of(*this).nextClicked.Raise();
     m_gameUI->UpdateUI(0);
     ShowMainMenu(true);
 }
 
 void UIManager::onClickContinue() {
-    m_game->Continue();
+    GameEvents::Of(*this).continueClicked.Raise();
     m_wndGameOver->Hide();
 }

@@ -7,9 +7,9 @@
 #include "ui/GameWinPanel.hpp"
 #include "ui/MainPanel.hpp"
 
-class GameManager;
-
 // Owns the screens; the game controller and the windows move between them through here.
+// What the player chose in a window (play, retry, next, continue) goes out on the scene's
+// event hub for the level controller.
 class UIManager : public platform::Component {
   public:
     static UIManager* Instance() { return _instance.get(); }
@@ -21,13 +21,12 @@ class UIManager : public platform::Component {
     void ShowGameOver(bool canContinue);
     void ShowWin(int level);
 
-    void onClickPlayMain() { ShowMainMenu(false); }
+    void onClickPlayMain();
     void onClickRestart();
     void onClickNext();
     void onClickContinue();
 
     platform::Handle<GameInPanel> m_gameUI;
-    platform::Handle<GameManager> m_game;
     platform::Handle<MainPanel> m_mainMenu;
     platform::Handle<GameOverPanel> m_wndGameOver;
     platform::Handle<GameWinPanel> m_wndGameWin;

@@ -8,6 +8,8 @@
 #include "level/Figure.hpp"
 #include "level/FigurePart.hpp"
 #include "level/RoadBuilder.hpp"
+#include "platform/services/AdOverlay.hpp"
+#include "platform/services/RatePopup.hpp"
 #include "ui/UIManager.hpp"
 
 using platform::GameObject;
@@ -72,18 +74,23 @@ AutoPlayer::Decision AutoPlayer::Step() {
     UIManager* ui = scene_.ui;
     const bool lost = ui->m_wndGameOver->IsVisible();
     const bool won = ui->m_wndGameWin->IsVisible();
-    if (lost || won) {
+    // A full-screen ad runs its course; the rate popup is declined.
+    const bool ad = platform::AdOverlay::Showing() != nullptr;
+    const bool rate = platform::RatePopup::Showing() != nullptr;
+    if (lost || won || ad || rate) {
         if (pressed_) {
             pressed_ = false;
             decision.press = false;
         }
+        if (ad) return decision;
         if (++windowFrames_ >= kWindowDelayFrames) {
             windowFrames_ = 0;
-            decision.click = won ? "next" : "retry";
+            decision.click = rate ? "rate_later" : won ? "next" : GameOverChoice();
         }
         return decision;
     }
     windowFrames_ = 0;
+    triedContinue_ = false;
     bool want = false;
     if (!scene_.ball->IsKilled() && !scene_.ballMover->isStopped()) {
         Figure* ring = NextStandingRing();
@@ -94,4 +101,16 @@ AutoPlayer::Decision AutoPlayer::Step() {
         decision.press = want;
     }
     return decision;
+}
+
+// Continue once when it is offered; after a video that gave no reward, retry as soon as
+// the window shows it.
+std::optional<std::string> AutoPlayer::GameOverChoice() {
+    const GameOverPanel& window = *scene_.ui->m_wndGameOver;
+    if (!triedContinue_ && window.continueBtn && window.continueBtn->activeSelf()) {
+        triedContinue_ = true;
+        return "continue";
+    }
+    if (window.retryBtn && window.retryBtn->activeSelf()) return "retry";
+    return std::nullopt;
 }

@@ -8,8 +8,9 @@
 class Figure;
 
 // The bot of headless runs: holds the finger down while the piece under the ball in the
-// next standing ring is a brick, lets go before walls, and presses retry or next when a
-// window opens.
+// next standing ring is a brick, lets go before walls, and answers a window half a second
+// after it opens: continue when it is offered, else retry, or next; it waits for ads and
+// declines the rate popup.
 class AutoPlayer {
   public:
     struct Decision {
@@ -27,10 +28,12 @@ class AutoPlayer {
     // True when the piece of ring under the ball is a brick now and over the time the ball
     // needs to reach it.
     bool SafeToDrop(const Figure& ring) const;
+    std::optional<std::string> GameOverChoice();
 
     const GameScene& scene_;
     float ballRadius_;
     float orbit_;
     bool pressed_ = false;
     int windowFrames_ = 0;
+    bool triedContinue_ = false;
 };

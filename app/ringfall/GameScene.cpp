@@ -11,13 +11,15 @@
 #include "ball/FireBall.hpp"
 #include "effects/EffectProc.hpp"
 #include "game/GameManager.hpp"
-#include "game/SoundManager.hpp"
+#include "services/SoundManager.hpp"
 #include "level/Figure.hpp"
 #include "level/FigurePart.hpp"
 #include "level/FinishGround.hpp"
 #include "level/RoadBuilder.hpp"
 #include "level/ShapeMan.hpp"
 #include "level/SkinMan.hpp"
+#include "monetization/MainThreadDispatcher.hpp"
+#include "monetization/MyMonetizationManager.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/SoundSource.hpp"
 #include "platform/physics/BoxCollider.hpp"
@@ -259,7 +261,15 @@ GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
     game->m_roadBuilder = road;
     game->background = sky;
 
-    UIManager* ui = BuildScreens(scene, *game, result.buttons);
+    // The monetization package's two singletons; both survive scene loads.
+    GameObject* monetization = scene.CreateObject("Monetization");
+    monetization->SetActive(false);
+    monetization->AddComponent<MyMonetization::MyMonetizationManager>();
+    GameObject* dispatcher = scene.CreateObject("MainThreadDispatcher");
+    dispatcher->SetActive(false);
+    dispatcher->AddComponent<MyMonetization::MainThreadDispatcher>();
+
+    UIManager* ui = BuildScreens(scene, result.buttons);
     game->m_ui = ui;
 
     for (GameObject* root : scene.Roots()) {

@@ -1,7 +1,6 @@
 #include "app/ringfall/GameScreens.hpp"
 
 #include "app/ringfall/GameArt.hpp"
-#include "game/GameManager.hpp"
 #include "platform/widgets/Canvas.hpp"
 #include "platform/widgets/Image.hpp"
 #include "platform/widgets/RectTransform.hpp"
@@ -212,13 +211,12 @@ GameWinPanel* BuildWin(platform::Scene& scene, GameObject* canvas,
 
 }  // namespace
 
-UIManager* BuildScreens(platform::Scene& scene, GameManager& game,
+UIManager* BuildScreens(platform::Scene& scene,
                         std::map<std::string, platform::Handle<platform::Button>>& buttons) {
     GameObject* canvas = scene.CreateObject("Canvas");
     canvas->SetActive(false);  // wakes with the rest of the scene
     canvas->AddComponent<platform::Canvas>();
     auto* ui = canvas->AddComponent<UIManager>();
-    ui->m_game = &game;
     ui->m_gameUI = BuildHud(scene, canvas);
     ui->m_mainMenu = BuildMainMenu(scene, canvas, ui, buttons);
     ui->m_wndGameOver = BuildGameOver(scene, canvas, buttons);

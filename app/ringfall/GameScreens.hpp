@@ -6,11 +6,10 @@
 #include "platform/core/Scene.hpp"
 #include "platform/widgets/Button.hpp"
 
-class GameManager;
 class UIManager;
 
 // Builds the screens (main menu, HUD, game-over and level-complete windows) under one
 // canvas object, laid out for a portrait phone screen. Returns the UI manager; the buttons
 // are added to `buttons` by name.
-UIManager* BuildScreens(platform::Scene& scene, GameManager& game,
+UIManager* BuildScreens(platform::Scene& scene,
                         std::map<std::string, platform::Handle<platform::Button>>& buttons);

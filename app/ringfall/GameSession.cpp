@@ -1,17 +1,20 @@
 #include "app/ringfall/GameSession.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 
 #include "ball/Ball.hpp"
-#include "game/DataManager.hpp"
-#include "game/GameEvents.hpp"
+#include "services/DataManager.hpp"
 #include "game/GameManager.hpp"
 #include "platform/audio/SoundSource.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/MainLoop.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/services/AdActivity.hpp"
+#include "platform/services/AdOverlay.hpp"
+#include "platform/services/RatePopup.hpp"
 #include "platform/services/DataFolder.hpp"
 #include "platform/services/Vibration.hpp"
 #include "ui/UIManager.hpp"
@@ -29,6 +32,22 @@ std::uint64_t ClockSeed() {
     return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
+// Buttons of what the platform shows over the game, for scripted input.
+const char* const kOverlayButtons[] = {"ad_close", "rate_now", "rate_later"};
+
+GameServices::Settings ServiceSettings(const Options& options, std::uint64_t seed) {
+    GameServices::Settings settings;
+    settings.dataFolder = platform::DataFolder();
+    settings.desktopCredentials = !options.headless && options.screenshotFile.empty();
+    settings.remoteSettingsFile = options.remoteSettingsFile;
+    if (!options.adNetworksFile.empty()) {
+        settings.adNetworks = platform::AdNetworksSettings::Read(options.adNetworksFile);
+    }
+    // The networks draw from the game's seed, so that a run replays with its ads.
+    settings.seed = seed;
+    return settings;
+}
+
 }  // namespace
 
 GameSession::GameSession(const Options& options, const LevelData& data,
@@ -37,7 +56,9 @@ GameSession::GameSession(const Options& options, const LevelData& data,
     platform::Preferences::SetMain(&preferences_);
     if (!options.traceFile.empty()) trace_ = Trace(options.traceFile);
     trace_.SetClock([this] { return scene_.clock().time(); });
-    platform::Random::SetSeed(options.seed.value_or(ClockSeed()));
+    const std::uint64_t seed = options.seed.value_or(ClockSeed());
+    platform::Random::SetSeed(seed);
+    services_.emplace(ServiceSettings(options, seed));
     InstallObservers();
     if (options.level) DataManager::SetLevel(*options.level);
     platform::AudioDeviceOptions audio;
@@ -54,6 +75,7 @@ GameSession::GameSession(const Options& options, const LevelData& data,
     if (!options.inputFile.empty()) {
         std::vector<std::string> names;
         for (const auto& [name, button] : game_.buttons) names.push_back(name);
+        names.insert(names.end(), std::begin(kOverlayButtons), std::end(kOverlayButtons));
         input_ = ScriptedInput::Load(options.inputFile, names);
     }
     if (options.autoplay) bot_.emplace(game_, data.ball.radius, data.ball.orbit);
@@ -64,7 +86,10 @@ GameSession::GameSession(const Options& options, const LevelData& data,
 }
 
 GameSession::~GameSession() {
-    GameEvents::Observers() = {};
+    // The scene goes before the services; what it reports on its way out is not traced.
+    platform::AdActivity::SetObserver(nullptr);
+    services_->analytics().SetObserver(nullptr);
+    services_->SetRatePromptObserver(nullptr);
     platform::Vibration::SetObserver(nullptr);
     platform::Preferences::SetMain(nullptr);
 }
@@ -74,43 +99,27 @@ void GameSession::InstallObservers() {
         trace_.Write("prefs", JsonObject{{"key", key}, {"value", value}});
     });
     platform::Vibration::SetObserver([this] { trace_.Write("vibrate"); });
-    GameEvents& events = GameEvents::Observers();
-    events.levelStart = [this](int level, int rings) {
-        trace_.Write("level_start", JsonObject{{"level", level}, {"rings", rings}});
-    };
-    events.ringBroken = [this](int killed, int rings) {
-        trace_.Write("ring_broken", JsonObject{{"killed", killed}, {"rings", rings}});
-    };
-    events.wallHit = [this](bool killed) {
-        trace_.Write("wall_hit", JsonObject{{"killed", killed}});
-    };
-    events.ballDead = [this] {
-        trace_.Write("ball_dead");
-        LevelEnd("crashed");
-    };
-    events.continued = [this] { trace_.Write("continue"); };
-    events.finished = [this] {
-        trace_.Write("finish");
-        LevelEnd("finished");
-    };
-    events.fireMode = [this](bool on) {
-        if (fireMode_ == on) return;
-        fireMode_ = on;
-        trace_.Write("fire_mode", JsonObject{{"on", on}});
-    };
-}
-
-void GameSession::LevelEnd(const char* outcome) {
-    ++played_;
-    if (std::string(outcome) == "finished") {
-        ++finished_;
-    } else {
+    platform::AdActivity::SetObserver([this](const platform::AdActivity& activity) {
+        trace_.Write("ad", JsonObject{{"format", platform::AdFormatName(activity.format)},
+                                      {"network", activity.network},
+                                      {"placement", activity.placement},
+                                      {"outcome", activity.what}});
+    });
+    services_->analytics().SetObserver(
+        [this](const std::string& name) { trace_.Write("analytics", JsonObject{{"name", name}}); });
+    services_->SetRatePromptObserver([this](const std::vector<std::string>& texts) {
+        trace_.Write("rate_prompt", JsonObject{{"title", texts.front()}});
+    });
+    GameEvents& events = scene_.Service<GameEvents>();
+    gameTrace_.emplace(trace_, events);
+    results_.push_back(events.levelCrashed.Listen([this](bool) {
+        ++played_;
         ++crashed_;
-    }
-    trace_.Write("level_end", JsonObject{{"level", DataManager::Level()},
-                                         {"outcome", outcome},
-                                         {"broken", game_.game->numKilled},
-                                         {"rings", game_.game->numBricks}});
+    }));
+    results_.push_back(events.levelFinished.Listen([this] {
+        ++played_;
+        ++finished_;
+    }));
 }
 
 void GameSession::Press(bool pressed) {
@@ -118,7 +127,28 @@ void GameSession::Press(bool pressed) {
     game_.game->onClick(pressed);
 }
 
+bool GameSession::ClickOverlay(const std::string& name) {
+    if (std::find(std::begin(kOverlayButtons), std::end(kOverlayButtons), name) ==
+        std::end(kOverlayButtons)) {
+        return false;
+    }
+    trace_.Write("button", JsonObject{{"name", name}});
+    platform::AdOverlay* ad = platform::AdOverlay::Showing();
+    platform::RatePopup* popup = platform::RatePopup::Showing();
+    if (name == "ad_close" && ad) {
+        ad->Close();
+    } else if (name == "rate_now" && popup) {
+        popup->RateNow();
+    } else if (name == "rate_later" && popup) {
+        popup->Later();
+    } else {
+        platform::Log::Warning("the button " + name + " is not showing");
+    }
+    return true;
+}
+
 void GameSession::Click(const std::string& name) {
+    if (ClickOverlay(name)) return;
     auto it = game_.buttons.find(name);
     if (it == game_.buttons.end() || !it->second) return;
     trace_.Write("button", JsonObject{{"name", name}});
@@ -128,6 +158,7 @@ void GameSession::Click(const std::string& name) {
 void GameSession::BeforeFrame() {
     ++frame_;
     trace_.SetFrame(frame_);
+    services_->BeforeFrame();
     for (const auto& command : input_.At(frame_)) {
         switch (command.kind) {
             case ScriptedInput::Command::Kind::Press:

@@ -7,6 +7,8 @@
 
 #include "app/ringfall/AutoPlayer.hpp"
 #include "app/ringfall/GameScene.hpp"
+#include "app/ringfall/GameServices.hpp"
+#include "app/ringfall/GameTrace.hpp"
 #include "app/ringfall/LevelData.hpp"
 #include "app/ringfall/Options.hpp"
 #include "app/ringfall/ScriptedInput.hpp"
@@ -38,14 +40,19 @@ class GameSession {
   private:
     void InstallObservers();
     void TraceWindows();
-    void LevelEnd(const char* outcome);
+    // The full-screen ad's close button and the rate popup's buttons; false when the
+    // name is none of them.
+    bool ClickOverlay(const std::string& name);
 
     Options options_;
     platform::Preferences preferences_;
+    std::optional<GameServices> services_;
     platform::Scene scene_;
     GameScene game_;
     float ballRadius_;
     Trace trace_;
+    std::optional<GameTrace> gameTrace_;
+    std::vector<Subscription> results_;
     ScriptedInput input_;
     std::optional<AutoPlayer> bot_;
     long frame_ = 0;
@@ -53,5 +60,4 @@ class GameSession {
     long finished_ = 0;
     long crashed_ = 0;
     bool shownMenu_ = false, shownOver_ = false, shownWin_ = false;
-    std::optional<bool> fireMode_;
 };

@@ -2,7 +2,7 @@
 
 #include "game/GameManager.hpp"
 #include "platform/core/MainLoop.hpp"
-#include "platform/render/ImageEncoder.hpp"
+#include "platform/image/ImageEncoder.hpp"
 #include "platform/services/Screen.hpp"
 #include "platform/services/Vibration.hpp"
 #include "platform/widgets/WidgetLayout.hpp"

@@ -10,7 +10,8 @@ namespace {
 constexpr const char* USAGE =
     "usage: ringfall [--headless | --screenshot FILE] [--level L] [--seed S] [--frames N]\n"
     "                [--input FILE] [--autoplay] [--levels K] [--trace FILE] [--size WxH]\n"
-    "                [--fullscreen] [--show-fps] [--data-dir DIR] [--assets DIR] [--verbose]\n"
+    "                [--fullscreen] [--show-fps] [--data-dir DIR] [--assets DIR]\n"
+    "                [--remote-settings FILE] [--ad-networks FILE] [--verbose]\n"
     "\n"
     "Plays Ringfall in a window: hold a mouse button, a touch or the space bar to drop the\n"
     "ball; Escape quits, F11 switches full screen.\n"
@@ -36,6 +37,11 @@ constexpr const char* USAGE =
     "                   (default: $XDG_DATA_HOME/ringfall or ~/.local/share/ringfall)\n"
     "  --assets DIR     the game's assets (default: ../share/ringfall beside the program,\n"
     "                   else the source tree's assets folder)\n"
+    "  --remote-settings FILE  the remote settings, a JSON object of key to bool, integer\n"
+    "                   or text, reloaded when it changes (default:\n"
+    "                   remote-settings.json in the data folder)\n"
+    "  --ad-networks FILE  how the two simulated ad networks serve, a JSON file (default:\n"
+    "                   both fill every request after half a second)\n"
     "  --verbose        write information lines to the log, not only warnings and errors\n"
     "                   (also RINGFALL_LOG=info)\n"
     "  --version        print the game's version\n"
@@ -104,6 +110,8 @@ void AddOptions(CLI::App& app, Options& options, std::string& size) {
     app.add_flag("--show-fps", options.showFps);
     app.add_option("--data-dir", options.dataDir)->check(A_PATH);
     app.add_option("--assets", options.assetsDir)->check(A_PATH);
+    app.add_option("--remote-settings", options.remoteSettingsFile)->check(A_PATH);
+    app.add_option("--ad-networks", options.adNetworksFile)->check(A_PATH);
     app.add_flag("--verbose", options.verbose);
 }
 

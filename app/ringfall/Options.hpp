@@ -18,6 +18,8 @@ struct Options {
     std::string traceFile;
     std::string dataDir;
     std::string assetsDir;
+    std::string remoteSettingsFile;
+    std::string adNetworksFile;
     // 1080 x 1920 headless, 540 x 960 for the window, unless given.
     int screenWidth = 1080;
     int screenHeight = 1920;

@@ -12,8 +12,6 @@
 #include "app/ringfall/LevelData.hpp"
 #include "app/ringfall/Options.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/services/CredentialStore.hpp"
-#include "platform/services/DataFolder.hpp"
 #include "platform/services/Screen.hpp"
 
 namespace {
@@ -65,10 +63,6 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
     try {
-        if (!options->dataDir.empty()) platform::SetDataFolder(options->dataDir);
-        platform::CredentialStore credentials =
-            platform::CredentialStore::ForDesktop(platform::DataFolder() / "credentials");
-        platform::CredentialStore::SetMain(&credentials);
         const std::filesystem::path assets = FindAssetsFolder(options->assetsDir);
         LevelData data = LevelData::Load(assets / "levels.json");
         if (options->headless) {
@@ -78,7 +72,6 @@ int main(int argc, char** argv) {
         } else {
             RunWindowed(*options, data, assets);
         }
-        platform::CredentialStore::SetMain(nullptr);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "ringfall: %s\n", error.what());
         return 2;

@@ -3,7 +3,7 @@
 #include <curl/curl.h>
 
 #include <memory>
-#include <mutex>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -25,9 +25,59 @@ struct EasyDeleter {
 
 }  // namespace
 
+void BlockingGetCancel::Cancel() {
+    cancelled_ = true;
+    std::lock_guard lock(mutex_);
+    if (multi_ != nullptr) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+// Runs one easy handle on a multi handle of its own, so that a cancellation can wake the wait.
+class BlockingGetSession {
+  public:
+    BlockingGetSession(CURL* easy, BlockingGetCancel* cancel)
+        : easy_(easy), multi_(curl_multi_init()), cancel_(cancel) {
+        curl_multi_add_handle(multi_, easy_);
+        if (cancel_ != nullptr) {
+            std::lock_guard lock(cancel_->mutex_);
+            cancel_->multi_ = multi_;
+        }
+    }
+    ~BlockingGetSession() {
+        if (cancel_ != nullptr) {
+            std::lock_guard lock(cancel_->mutex_);
+            cancel_->multi_ = nullptr;
+        }
+        curl_multi_remove_handle(multi_, easy_);
+        curl_multi_cleanup(multi_);
+    }
+    BlockingGetSession(const BlockingGetSession&) = delete;
+    BlockingGetSession& operator=(const BlockingGetSession&) = delete;
+
+    // curl's result, or none when cancelled first.
+    std::optional<CURLcode> Run() {
+        for (;;) {
+            if (cancel_ != nullptr && cancel_->Cancelled()) return std::nullopt;
+            int running = 0;
+            if (curl_multi_perform(multi_, &running) != CURLM_OK) return CURLE_FAILED_INIT;
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+                if (message->msg == CURLMSG_DONE) return message->data.result;
+            }
+            if (running == 0) return CURLE_FAILED_INIT;
+            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+        }
+    }
+
+  private:
+    CURL* easy_;
+    CURLM* multi_;
+    BlockingGetCancel* cancel_;
+};
+
 bool BlockingGetOpens(const std::string& url, std::chrono::milliseconds timeout,
-                      const std::string& caFile) {
+                      const std::string& caFile, BlockingGetCancel* cancel) {
     InitCurlOnce();
+    if (cancel != nullptr && cancel->Cancelled()) return false;
     std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
     if (!curl) return false;
     bool bodyStarted = false;
@@ -44,9 +94,14 @@ bool BlockingGetOpens(const std::string& url, std::chrono::milliseconds timeout,
     if (!caFile.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, StopAtFirstChunk);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &bodyStarted);
-    const CURLcode result = curl_easy_perform(handle);
-    if (result == CURLE_OK) return true;
-    return result == CURLE_WRITE_ERROR && bodyStarted;
+    std::optional<CURLcode> result;
+    {
+        BlockingGetSession session(handle, cancel);
+        result = session.Run();
+    }
+    if (!result) return false;
+    if (*result == CURLE_OK) return true;
+    return *result == CURLE_WRITE_ERROR && bodyStarted;
 }
 
 }  // namespace platform

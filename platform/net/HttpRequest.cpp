@@ -1,5 +1,13 @@
 #include "platform/net/HttpRequest.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
 #include <utility>
 
 namespace platform {
@@ -22,13 +30,37 @@ HttpBody HttpBody::Owned(std::vector<std::uint8_t> bytes) {
     return body;
 }
 
-const char* HttpBody::Data() const {
-    if (const auto* borrow = std::get_if<Borrow>(&storage_)) return borrow->data;
-    if (const auto* text = std::get_if<std::string>(&storage_)) return text->data();
-    if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&storage_)) {
-        return reinterpret_cast<const char*>(bytes->data());
+HttpBody HttpBody::File(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), path.string());
+    auto owned = std::shared_ptr<const int>(new int(fd), [](const int* descriptor) {
+        ::close(*descriptor);
+        delete descriptor;
+    });
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        throw std::system_error(errno, std::generic_category(), path.string());
     }
-    return "";
+    HttpBody body;
+    body.storage_ = OpenFile{std::move(owned), static_cast<std::size_t>(status.st_size)};
+    return body;
+}
+
+long long HttpBody::ReadAt(std::size_t offset, char* buffer, std::size_t length) const {
+    if (const auto* file = std::get_if<OpenFile>(&storage_)) {
+        length = std::min(length, file->size - std::min(offset, file->size));
+        const ssize_t got = ::pread(*file->fd, buffer, length, static_cast<off_t>(offset));
+        return got < 0 ? -1 : got;
+    }
+    const char* data = "";
+    if (const auto* borrow = std::get_if<Borrow>(&storage_)) data = borrow->data;
+    if (const auto* text = std::get_if<std::string>(&storage_)) data = text->data();
+    if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&storage_)) {
+        data = reinterpret_cast<const char*>(bytes->data());
+    }
+    length = std::min(length, Size() - std::min(offset, Size()));
+    std::memcpy(buffer, data + offset, length);
+    return static_cast<long long>(length);
 }
 
 std::size_t HttpBody::Size() const {
@@ -37,6 +69,7 @@ std::size_t HttpBody::Size() const {
     if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&storage_)) {
         return bytes->size();
     }
+    if (const auto* file = std::get_if<OpenFile>(&storage_)) return file->size;
     return 0;
 }
 

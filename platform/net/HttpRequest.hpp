@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -27,33 +29,53 @@ struct HttpProgress {
 
 // The body of a POST. A borrowed body is sent straight from the caller's memory, which must
 // stay alive and unchanged until the request's completion callback has run; an owned body
-// travels with the request.
+// travels with the request; a file body is read from the open file as it is sent, never
+// whole.
 class HttpBody {
   public:
     HttpBody() = default;
     static HttpBody Borrowed(const void* data, std::size_t size);
     static HttpBody Owned(std::string bytes);
     static HttpBody Owned(std::vector<std::uint8_t> bytes);
+    // Throws std::system_error when the file cannot be opened or its size read.
+    static HttpBody File(const std::filesystem::path& path);
 
-    const char* Data() const;
     std::size_t Size() const;
+    // Copies up to `length` bytes from `offset` into `buffer`; the count copied, or -1 when
+    // the file cannot be read.
+    long long ReadAt(std::size_t offset, char* buffer, std::size_t length) const;
 
   private:
     struct Borrow {
         const char* data;
         std::size_t size;
     };
-    std::variant<std::monostate, Borrow, std::string, std::vector<std::uint8_t>> storage_;
+    struct OpenFile {
+        std::shared_ptr<const int> fd;
+        std::size_t size;
+    };
+    std::variant<std::monostate, Borrow, std::string, std::vector<std::uint8_t>, OpenFile>
+        storage_;
 };
+
+// Takes the body of a 2xx answer as it arrives, instead of the response keeping it; returning
+// false ends the transfer (HttpError::Other).
+using HttpBodySink = std::function<bool(const std::uint8_t* data, std::size_t size)>;
 
 struct HttpRequest {
     HttpMethod method = HttpMethod::Get;
     std::string url;
     std::vector<HttpHeader> headers;
     HttpBody body;
-    // The request fails with HttpError::Timeout once nothing has been sent or received for this
-    // long: waiting for an answer counts, a large transfer that keeps moving does not.
+    // The answer's headers must arrive within this long after the request is sent (sending a
+    // body counts as long as it moves); after that the transfer fails with HttpError::Timeout
+    // once it goes this long without a byte, or moves less than a byte a second over it.
     std::chrono::milliseconds timeout{15000};
+    // An answer body kept in memory that grows beyond this fails with HttpError::TooLarge;
+    // 0 is no bound.
+    std::size_t maxBodyBytes = 0;
+    // When set, receives the body of a 2xx answer; error answers stay in the response.
+    HttpBodySink onBody;
     // PEM file of the certificate authorities to trust instead of the system's; empty means the
     // system's. Certificate and host-name validation are always on.
     std::string caFile;

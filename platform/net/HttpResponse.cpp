@@ -13,6 +13,8 @@ const char* HttpErrorName(HttpError error) {
             return "timeout";
         case HttpError::ConnectFailed:
             return "connect failed";
+        case HttpError::TooLarge:
+            return "answer too large";
         case HttpError::ConnectionLost:
             return "connection lost";
         case HttpError::Tls:

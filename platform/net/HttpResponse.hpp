@@ -20,6 +20,7 @@ enum class HttpError {
     Tls,             // handshake failed or the certificate or host name did not validate
     Cancelled,       // cancelled by handle, or the client was destroyed
     InvalidRequest,  // the request itself is unusable (bad URL, a header with CR or LF)
+    TooLarge,        // the answer's body grew beyond the request's bound
     Other,
 };
 

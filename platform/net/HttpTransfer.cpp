@@ -17,8 +17,8 @@ namespace {
 // 16 KiB default; both are within curl's limits.
 constexpr long kReceiveBufferBytes = 512 * 1024;
 constexpr long kUploadBufferBytes = 1024 * 1024;
-// Content-Length is outside input: reserve at most this much up front.
-constexpr curl_off_t kMaxReserveBytes = 256 * 1024 * 1024;
+// A transfer that moves less than this many bytes a second for the whole time-out has stalled.
+constexpr long kLowSpeedBytesPerSecond = 1;
 
 HttpError ErrorFor(CURLcode code) {
     switch (code) {
@@ -119,6 +119,11 @@ bool HttpTransfer::Prepare(CURLSH* share) {
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!request_.caFile.empty()) curl_easy_setopt(easy_, CURLOPT_CAINFO, request_.caFile.c_str());
     curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request_.timeout.count()));
+    // A store that drips its answer a byte now and then never goes idle; this ends it.
+    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
+    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME,
+                     static_cast<long>(std::max<long long>(
+                         1, std::chrono::ceil<std::chrono::seconds>(request_.timeout).count())));
     curl_easy_setopt(easy_, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     curl_easy_setopt(easy_, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferBytes);
@@ -153,6 +158,10 @@ bool HttpTransfer::Prepare(CURLSH* share) {
 
 std::optional<HttpTransfer::Clock::time_point> HttpTransfer::IdleDeadline() const {
     if (!connected_) return std::nullopt;
+    const bool sending =
+        request_.method == HttpMethod::Post && sent_ < request_.body.Size();
+    // Headers that trickle in do not buy more time: they must be complete in time.
+    if (!headersDone_ && !sending) return requestSentAt_ + request_.timeout;
     return lastActivity_ + request_.timeout;
 }
 
@@ -161,6 +170,7 @@ int HttpTransfer::OnConnected(void* self, char*, char*, int, int) {
     auto& transfer = *static_cast<HttpTransfer*>(self);
     transfer.connected_ = true;
     transfer.lastActivity_ = Clock::now();
+    transfer.requestSentAt_ = transfer.lastActivity_;
     return CURL_PREREQFUNC_OK;
 }
 
@@ -183,25 +193,39 @@ bool HttpTransfer::SetHeaders() {
 
 size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
     auto& transfer = *static_cast<HttpTransfer*>(self);
-    auto& body = transfer.response_.body;
-    if (body.empty()) {
-        curl_off_t length = -1;
-        curl_easy_getinfo(transfer.easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-        if (length > 0) body.reserve(static_cast<size_t>(std::min(length, kMaxReserveBytes)));
-    }
-    body.insert(body.end(), data, data + size * count);
+    const size_t length = size * count;
     transfer.lastActivity_ = Clock::now();
-    return size * count;
+    long status = 0;
+    curl_easy_getinfo(transfer.easy_, CURLINFO_RESPONSE_CODE, &status);
+    if (transfer.request_.onBody && status >= 200 && status < 300) {
+        if (!transfer.request_.onBody(reinterpret_cast<const std::uint8_t*>(data), length)) {
+            transfer.bodyRefused_ = "the answer's body could not be stored";
+            return CURL_WRITEFUNC_ERROR;
+        }
+        return length;
+    }
+    // The body grows as it arrives: a declared length is the sender's claim, not a promise.
+    auto& body = transfer.response_.body;
+    const size_t bound = transfer.request_.maxBodyBytes;
+    if (bound != 0 && body.size() + length > bound) {
+        transfer.bodyRefused_ =
+            "the answer's body is larger than " + std::to_string(bound) + " bytes";
+        transfer.tooLarge_ = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    body.insert(body.end(), data, data + length);
+    return length;
 }
 
 size_t HttpTransfer::OnSend(char* buffer, size_t size, size_t count, void* self) {
     auto& transfer = *static_cast<HttpTransfer*>(self);
     const auto& body = transfer.request_.body;
-    const size_t length = std::min(size * count, body.Size() - transfer.sent_);
-    std::memcpy(buffer, body.Data() + transfer.sent_, length);
-    transfer.sent_ += length;
+    const long long length = body.ReadAt(transfer.sent_, buffer, size * count);
+    if (length < 0) return CURL_READFUNC_ABORT;
+    transfer.sent_ += static_cast<size_t>(length);
     transfer.lastActivity_ = Clock::now();
-    return length;
+    if (transfer.sent_ >= body.Size()) transfer.requestSentAt_ = transfer.lastActivity_;
+    return static_cast<size_t>(length);
 }
 
 int HttpTransfer::OnRewind(void* self, curl_off_t offset, int origin) {
@@ -223,6 +247,10 @@ size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* self)
     if (line.starts_with("HTTP/")) {
         // Each status line (an interim 100 Continue, then the answer) starts a new header set.
         transfer.response_.headers.clear();
+        const auto space = line.find(' ');
+        transfer.interim_ = space != std::string_view::npos && line.substr(space + 1).starts_with('1');
+    } else if (Trim(line).empty()) {
+        if (!transfer.interim_) transfer.headersDone_ = true;
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
         transfer.response_.headers.push_back(
             {std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1)))});
@@ -266,6 +294,10 @@ void HttpTransfer::Finish(CURLcode code) {
     response.error = ErrorFor(code);
     if (code != CURLE_OK) {
         response.errorMessage = errorText_[0] != '\0' ? errorText_ : curl_easy_strerror(code);
+    }
+    if (code == CURLE_WRITE_ERROR && !bodyRefused_.empty()) {
+        response.error = tooLarge_ ? HttpError::TooLarge : HttpError::Other;
+        response.errorMessage = bodyRefused_;
     }
     Complete(std::move(response));
 }

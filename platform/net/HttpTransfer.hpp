@@ -57,7 +57,12 @@ class HttpTransfer {
     std::atomic<bool> cancelRequested_{false};
     bool completed_ = false;
     bool connected_ = false;
+    bool interim_ = false;
+    bool headersDone_ = false;
+    bool tooLarge_ = false;
+    std::string bodyRefused_;
     Clock::time_point lastActivity_;
+    Clock::time_point requestSentAt_;
     size_t sent_ = 0;
     HttpProgress progress_;
     HttpResponse response_;

@@ -1,4 +1,5 @@
 #include <exception>
+#include <set>
 
 #include "sync/operations/RemoteOperations.hpp"
 #include "sync/requests/JsonAnswer.hpp"
@@ -15,9 +16,17 @@ struct Page {
     std::string cursor;
 };
 
-// Appends the page's entries to `results`. Throws on an answer that cannot be read; returns
+// What one listing has gathered over its pages. A store that names an item twice gets it
+// listed once; one that hands out a cursor it already gave would page for ever.
+struct Listing {
+    std::shared_ptr<ItemList> results;
+    std::set<std::string> paths;
+    std::set<std::string> cursors;
+};
+
+// Appends the page's entries to the listing. Throws on an answer that cannot be read; returns
 // the unknown tag that ends the listing, if one is met.
-std::optional<std::string> ReadPage(std::string_view response, ItemList& results, Page& page) {
+std::optional<std::string> ReadPage(std::string_view response, Listing& listing, Page& page) {
     const JsonObject answer = ReadJsonObject(response);
     const JsonValue* entries = answer.Find("entries");
     const JsonValue* hasMore = answer.Find("has_more");
@@ -33,30 +42,29 @@ std::optional<std::string> ReadPage(std::string_view response, ItemList& results
         const std::string tag = RequiredString(*metadata, ".tag");
         std::shared_ptr<Model::DBXItem> item = ReadTaggedItem(*metadata);
         if (!item) return tag;
-        results.push_back(std::move(item));
+        if (item->path && !listing.paths.insert(*item->path).second) continue;
+        listing.results->push_back(std::move(item));
     }
     page.hasMore = hasMore->Get<bool>();
-    if (page.hasMore) page.cursor = RequiredString(answer, "cursor");
+    if (page.hasMore) {
+        page.cursor = RequiredString(answer, "cursor");
+        if (!listing.cursors.insert(page.cursor).second) {
+            throw std::runtime_error("the store repeated the listing cursor " + page.cursor);
+        }
+    }
     return std::nullopt;
 }
 
-}  // namespace
-
-void _GetFolderItemsFlat(const Layer& layer, std::string folderPath,
-                         std::function<void(ItemList)> onResult, ProgressCallback onProgress,
-                         WebErrorCallback onError, bool recursive,
-                         std::optional<std::string> requestCursor,
-                         std::shared_ptr<ItemList> currentResults) {
-    std::string normalized = Utils::DropboxSyncUtils::NormalizePath(folderPath);
-    if (normalized == "/") normalized.clear();
+void ListPages(const Layer& layer, const std::string& normalized,
+               std::function<void(ItemList)> onResult, ProgressCallback onProgress,
+               WebErrorCallback onError, bool recursive, std::optional<std::string> requestCursor,
+               std::shared_ptr<Listing> listing) {
     auto onResponse = [layer, normalized, onResult, onProgress, onError, recursive,
-                       results = requestCursor && currentResults
-                                     ? currentResults
-                                     : std::make_shared<ItemList>()](std::string response) {
+                       listing](std::string response) {
         Page page;
         std::optional<std::string> unknownTag;
         try {
-            unknownTag = ReadPage(response, *results, page);
+            unknownTag = ReadPage(response, *listing, page);
         } catch (const std::exception& e) {
             onError(DBXError(e.what(), DBXErrorType::ParsingError));
             return;
@@ -64,10 +72,10 @@ void _GetFolderItemsFlat(const Layer& layer, std::string folderPath,
         if (unknownTag) {
             onError(DBXError("Unknown entry tag " + *unknownTag, DBXErrorType::Unknown));
         } else if (page.hasMore) {
-            _GetFolderItemsFlat(layer, normalized, onResult, onProgress, onError, recursive,
-                                page.cursor, results);
+            ListPages(layer, normalized, onResult, onProgress, onError, recursive, page.cursor,
+                      listing);
         } else {
-            onResult(std::move(*results));
+            onResult(std::move(*listing->results));
         }
     };
     if (requestCursor) {
@@ -81,6 +89,26 @@ void _GetFolderItemsFlat(const Layer& layer, std::string folderPath,
         layer->MakeDropboxRequest(layer->Endpoints().LIST_FOLDER_ENDPOINT, parameters,
                                   std::move(onResponse), onProgress, onError);
     }
+}
+
+}  // namespace
+
+void _GetFolderItemsFlat(const Layer& layer, std::string folderPath,
+                         std::function<void(ItemList)> onResult, ProgressCallback onProgress,
+                         WebErrorCallback onError, bool recursive,
+                         std::optional<std::string> requestCursor,
+                         std::shared_ptr<ItemList> currentResults) {
+    std::string normalized = Utils::DropboxSyncUtils::NormalizePath(folderPath);
+    if (normalized == "/") normalized.clear();
+    auto listing = std::make_shared<Listing>();
+    listing->results = requestCursor && currentResults ? currentResults
+                                                       : std::make_shared<ItemList>();
+    for (const auto& item : *listing->results) {
+        if (item->path) listing->paths.insert(*item->path);
+    }
+    if (requestCursor) listing->cursors.insert(*requestCursor);
+    ListPages(layer, normalized, std::move(onResult), std::move(onProgress), std::move(onError),
+              recursive, std::move(requestCursor), std::move(listing));
 }
 
 void GetFolderItems(const Layer& layer, std::string path, ResultCallback<ItemList> onResult,

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "sync/operations/RemoteOperations.hpp"
 #include "sync/util/DropboxSyncUtils.hpp"
 
@@ -52,19 +54,32 @@ void GetFolderStructure(const Layer& layer, std::string dropboxFolderPath,
         true);
 }
 
-std::shared_ptr<DBXFolder> BuildStructureFromFlat(std::shared_ptr<DBXFolder> rootFolder,
-                                                  const ItemList& pool) {
-    const std::string folderPath = rootFolder->path.value_or("");
+namespace {
+
+// `placed` holds the paths already in the tree: a pool that names one path twice would
+// otherwise grow a copy of its whole subtree for every duplicate, at every level.
+void FillFromFlat(DBXFolder& folder, const ItemList& pool, std::set<std::string>& placed) {
+    const std::string folderPath = folder.path.value_or("");
     for (const std::shared_ptr<Model::DBXItem>& item : pool) {
         if (!item->path ||
-            !Utils::DropboxSyncUtils::IsPathImmediateChildOfFolder(folderPath, *item->path)) {
+            !Utils::DropboxSyncUtils::IsPathImmediateChildOfFolder(folderPath, *item->path) ||
+            !placed.insert(*item->path).second) {
             continue;
         }
-        if (auto folder = std::dynamic_pointer_cast<DBXFolder>(item)) {
-            BuildStructureFromFlat(std::move(folder), pool);
+        if (auto child = std::dynamic_pointer_cast<DBXFolder>(item)) {
+            FillFromFlat(*child, pool, placed);
         }
-        rootFolder->items.push_back(item);
+        folder.items.push_back(item);
     }
+}
+
+}  // namespace
+
+std::shared_ptr<DBXFolder> BuildStructureFromFlat(std::shared_ptr<DBXFolder> rootFolder,
+                                                  const ItemList& pool) {
+    std::set<std::string> placed;
+    if (rootFolder->path) placed.insert(*rootFolder->path);
+    FillFromFlat(*rootFolder, pool, placed);
     return rootFolder;
 }
 

@@ -13,12 +13,12 @@ using Model::DBXErrorType;
 template <class T>
 void RequestMetadata(const Layer& layer, std::string dropboxPath,
                      ResultCallback<std::shared_ptr<T>> onResult) {
-    DropboxSyncLog::Log("GetMetadata for " + dropboxPath);
+    layer->Log().Log("GetMetadata for " + dropboxPath);
     const DropboxGetMetadataRequestParams parameters(std::move(dropboxPath));
     layer->MakeDropboxRequest(
         layer->Endpoints().METADATA_ENDPOINT, parameters,
-        [onResult](std::string response) {
-            DropboxSyncLog::Log("GetMetadata onResponse");
+        [layer, onResult](std::string response) {
+            layer->Log().Log("GetMetadata onResponse");
             std::shared_ptr<T> item;
             try {
                 item = std::make_shared<T>(T::FromDropboxDictionary(ReadJsonObject(response)));
@@ -30,8 +30,8 @@ void RequestMetadata(const Layer& layer, std::string dropboxPath,
             onResult(DropboxRequestResult<std::shared_ptr<T>>(std::move(item)));
         },
         {},
-        [onResult](DBXError error) {
-            DropboxSyncLog::Log("GetMetadata:onWebError");
+        [layer, onResult](DBXError error) {
+            layer->Log().Log("GetMetadata:onWebError");
             onResult(DropboxRequestResult<std::shared_ptr<T>>::Error(std::move(error)));
         });
 }

@@ -1,9 +1,6 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "sync/operations/RemoteOperations.hpp"
 
@@ -15,25 +12,31 @@ using Model::DBXErrorType;
 using Model::DBXFile;
 using Result = DropboxRequestResult<std::shared_ptr<DBXFile>>;
 
-// The whole file; throws std::runtime_error with the reason when it cannot be read.
-Bytes ReadWholeFile(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error(std::strerror(errno));
-    struct stat status {};
-    int failure = ::fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
-    Bytes bytes;
-    if (failure == 0 && status.st_size > 0) bytes.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[64 * 1024];
-    while (failure == 0) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) failure = errno;
-        if (got <= 0) break;
-        bytes.insert(bytes.end(), buffer, buffer + got);
+// The file as a body read while it is sent, never whole; throws std::runtime_error with the
+// reason when it cannot be opened.
+platform::HttpBody OpenFileBody(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) throw std::runtime_error(std::strerror(EISDIR));
+    try {
+        return platform::HttpBody::File(path);
+    } catch (const std::system_error& e) {
+        throw std::runtime_error(e.code().message());
     }
-    ::close(fd);
-    if (failure != 0) throw std::runtime_error(std::strerror(failure));
-    return bytes;
+}
+
+void Send(const Layer& layer, std::string dropboxPath, platform::HttpBody body,
+          ResultCallback<std::shared_ptr<DBXFile>> onResult, ProgressCallback onProgress) {
+    layer->MakeDropboxUploadRequest(
+        layer->Endpoints().UPLOAD_FILE_ENDPOINT, std::move(body),
+        JSON::ToJson(DropboxUploadFileRequestParams(std::move(dropboxPath))),
+        [layer, onResult](DBXFile metadata) {
+            DeliverOnMainThread(layer, onResult,
+                                Result(std::make_shared<DBXFile>(std::move(metadata))));
+        },
+        OnMainThread(layer, std::move(onProgress)),
+        [layer, onResult](DBXError error) {
+            DeliverOnMainThread(layer, onResult, Result::Error(std::move(error)));
+        });
 }
 
 }  // namespace
@@ -47,32 +50,23 @@ void UploadFile(const Layer& layer, std::string dropboxPath,
                                         DBXErrorType::LocalPathNotFound)));
         return;
     }
-    Bytes bytes;
+    platform::HttpBody body;
     try {
-        bytes = ReadWholeFile(localFilePath);
+        body = OpenFileBody(localFilePath);
     } catch (const std::exception& e) {
         onResult(Result::Error(
             DBXError("Failed to read local file " + localFilePath.string() + ": " + e.what(),
                      DBXErrorType::LocalFileSystemError)));
         return;
     }
-    UploadFile(layer, std::move(dropboxPath), std::move(bytes), std::move(onResult),
-               std::move(onProgress));
+    Send(layer, std::move(dropboxPath), std::move(body), std::move(onResult),
+         std::move(onProgress));
 }
 
 void UploadFile(const Layer& layer, std::string dropboxPath, Bytes bytes,
                 ResultCallback<std::shared_ptr<DBXFile>> onResult, ProgressCallback onProgress) {
-    layer->MakeDropboxUploadRequest(
-        layer->Endpoints().UPLOAD_FILE_ENDPOINT, std::move(bytes),
-        DropboxUploadFileRequestParams(std::move(dropboxPath)),
-        [layer, onResult](DBXFile metadata) {
-            DeliverOnMainThread(layer, onResult,
-                                Result(std::make_shared<DBXFile>(std::move(metadata))));
-        },
-        OnMainThread(layer, std::move(onProgress)),
-        [layer, onResult](DBXError error) {
-            DeliverOnMainThread(layer, onResult, Result::Error(std::move(error)));
-        });
+    Send(layer, std::move(dropboxPath), platform::HttpBody::Owned(std::move(bytes)),
+         std::move(onResult), std::move(onProgress));
 }
 
 }  // namespace DBXSync::Operations

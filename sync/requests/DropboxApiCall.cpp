@@ -10,18 +10,20 @@ void DropboxRequestLayer::MakeDropboxRequest(std::string url, std::string jsonPa
                                              std::function<void(std::string)> onResponse,
                                              ProgressCallback onProgress,
                                              WebErrorCallback onWebError) {
-    DropboxSyncLog::Log("MakeDropboxRequest url: " + url);
+    _log.Log("MakeDropboxRequest url: " + url);
     Launch launch =
         NewLaunch(DropboxRequestKind::ApiCall, platform::HttpMethod::Post, std::move(url));
     launch.request.headers.push_back({"Content-Type", "application/json"});
     launch.request.body = platform::HttpBody::Owned(std::move(jsonParameters));
-    if (onProgress) launch.request.onProgress = ResponseProgress(std::move(onProgress), true);
+    launch.request.maxBodyBytes = MAX_API_ANSWER_BYTES;
+    if (onProgress) launch.request.onProgress = ResponseProgress(std::move(onProgress), true, _log);
     launch.onWebError = std::move(onWebError);
-    launch.onAnswer = [onResponse = std::move(onResponse)](platform::HttpResponse response) {
-        DropboxSyncLog::Log("MakeDropboxRequest -> UploadDataCompleted");
+    launch.onAnswer = [log = _log,
+                       onResponse = std::move(onResponse)](platform::HttpResponse response) {
+        log.Log("MakeDropboxRequest -> UploadDataCompleted");
         ReportOutcome(onResponse, std::string(response.Text()));
     };
-    DropboxSyncLog::Log("MakeDropboxRequest:client.UploadDataAsync");
+    _log.Log("MakeDropboxRequest:client.UploadDataAsync");
     ProbeAndStart(std::move(launch));
 }
 

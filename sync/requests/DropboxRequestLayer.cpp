@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/net/Url.hpp"
 #include "sync/requests/JsonAnswer.hpp"
 #include "sync/util/DropboxSyncUtils.hpp"
 
@@ -14,13 +15,21 @@ using Model::DBXErrorType;
 DropboxRequestLayer::DropboxRequestLayer(std::string accessToken,
                                          const DropboxSyncSettings& settings,
                                          std::shared_ptr<MainThreadQueueRunner> mainThreadQueue,
-                                         platform::HttpClient& http)
+                                         platform::HttpClient& http, DropboxSyncLog log)
     : _accessToken(std::move(accessToken)),
       _endpoints(settings),
       _caFile(settings.caFile),
       _timeoutMs(settings.requestTimeoutMs),
       _mainThreadQueueRunner(std::move(mainThreadQueue)),
+      _log(log),
+      _probe(std::make_unique<Utils::OnlineProbe>(
+          Utils::OnlineProbeSettings{settings.probeUrl, settings.caFile})),
       _http(&http) {}
+
+bool DropboxRequestLayer::Cancelled() {
+    std::lock_guard lock(_activeWebClientsLock);
+    return _cancelled;
+}
 
 void DropboxRequestLayer::QueueOnMainThread(std::function<void()> action) {
     _mainThreadQueueRunner->QueueOnMainThread(std::move(action));
@@ -54,14 +63,9 @@ platform::HttpHeader DropboxRequestLayer::Authorization() const {
 }
 
 void DropboxRequestLayer::ProbeAndStart(Launch launch) {
-    Utils::DropboxSyncUtils::IsOnlineAsync([self = shared_from_this(),
-                                            launch = std::move(launch)](bool online) mutable {
+    _probe->IsOnlineAsync([self = shared_from_this(), launch = std::move(launch)](bool online) mutable {
         if (!online) {
-            bool cancelled = false;
-            {
-                std::lock_guard lock(self->_activeWebClientsLock);
-                cancelled = self->_cancelled;
-            }
+            const bool cancelled = self->Cancelled();
             ReportOutcome(launch.onWebError, cancelled ? CancelledError(launch.kind)
                                                        : DBXError("No internet connection",
                                                                   DBXErrorType::NetworkProblem));
@@ -71,10 +75,28 @@ void DropboxRequestLayer::ProbeAndStart(Launch launch) {
     });
 }
 
+namespace {
+
+// The bearer token travels with every request: never in clear beyond this machine.
+std::optional<std::string> InsecureUrl(const std::string& url) {
+    const std::optional<platform::UrlParts> parts = platform::ParseUrl(url);
+    if (!parts) return "Cannot send a request to " + url + ": not an absolute URL";
+    if (parts->scheme == "https") return std::nullopt;
+    if (parts->scheme == "http" && platform::IsLoopbackHost(parts->host)) return std::nullopt;
+    return "Refusing to send the access token to " + url +
+           ": only https:// is allowed (plain http:// only for a loopback address)";
+}
+
+}  // namespace
+
 void DropboxRequestLayer::Start(Launch launch) {
     const WebErrorCallback onWebError = launch.onWebError;
     const DropboxRequestKind kind = launch.kind;
     bool cancelled = false;
+    if (std::optional<std::string> refusal = InsecureUrl(launch.url)) {
+        ReportOutcome(onWebError, DBXError(*refusal, DBXErrorType::Unknown));
+        return;
+    }
     try {
         launch.request.headers.insert(launch.request.headers.begin(), Authorization());
         launch.request.caFile = _caFile;
@@ -91,6 +113,7 @@ void DropboxRequestLayer::Start(Launch launch) {
                               self->Complete(client, launch, std::move(response));
                           });
             _activeWebClientsList.push_back(std::move(client));
+            ++_reporting;
             return;
         }
     } catch (const std::exception& e) {
@@ -108,11 +131,17 @@ void DropboxRequestLayer::Complete(const std::shared_ptr<DBXWebClient>& client,
         std::erase(_activeWebClientsList, client);
         cancelled = _cancelled;
     }
-    if (auto failure = RequestFailure(launch.kind, response, cancelled, launch.url)) {
+    if (auto failure = RequestFailure(launch.kind, response, cancelled, launch.url, _log)) {
         ReportOutcome(launch.onWebError, std::move(*failure));
-        return;
+    } else {
+        launch.onAnswer(std::move(response));
     }
-    launch.onAnswer(std::move(response));
+    Finished();
+}
+
+void DropboxRequestLayer::Finished() {
+    std::lock_guard lock(_activeWebClientsLock);
+    if (--_reporting == 0) _allReported.notify_all();
 }
 
 void DropboxRequestLayer::CancelAll() {
@@ -123,7 +152,13 @@ void DropboxRequestLayer::CancelAll() {
         _http = nullptr;
         clients = _activeWebClientsList;
     }
+    // Requests still waiting for the probe report now, on this thread.
+    _probe->Stop();
     for (const auto& client : clients) client->CancelAsync();
+    // The HTTP thread reports the cancelled ones; it never waits for the main thread, so
+    // waiting for it here cannot deadlock.
+    std::unique_lock lock(_activeWebClientsLock);
+    _allReported.wait(lock, [this] { return _reporting == 0; });
 }
 
 std::size_t DropboxRequestLayer::ActiveRequestCount() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <concepts>
+#include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,9 +18,11 @@
 #include "sync/model/DBXFile.hpp"
 #include "sync/model/DropboxRequestParams.hpp"
 #include "sync/requests/DBXWebClient.hpp"
+#include "sync/requests/DropboxSyncLog.hpp"
 #include "sync/requests/DropboxSyncSettings.hpp"
 #include "sync/requests/RequestFailure.hpp"
 #include "sync/util/MainThreadQueueRunner.hpp"
+#include "sync/util/OnlineProbe.hpp"
 
 namespace DBXSync {
 
@@ -31,23 +35,32 @@ concept RequestParamsRecord = std::derived_from<Params, DropboxRequestParams>;
 
 // The state of one sync client that its background work shares: the token, the endpoints, the
 // main-thread queue and the requests in flight. Probe threads and HTTP completions hold it by
-// shared pointer, never the component, so they may outlive the component safely. Once
-// CancelAll has run (the component is gone) every request still in flight, or still waiting
-// for its online probe, ends as cancelled.
+// shared pointer, never the component, so they may outlive the component safely. CancelAll
+// (the component is going) ends every request still in flight, or still waiting for its
+// online probe, as cancelled, and returns once each of them has reported.
 //
 // The three request primitives each check that the device is online, start the request and
 // report exactly one outcome: onResponse or onWebError, once. Outcomes and progress arrive on
 // the probe's or the HTTP layer's threads, never on the main thread.
 class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLayer> {
   public:
+    // No listing page or metadata record comes near this; a store that sends more is not
+    // answering the question.
+    static constexpr std::size_t MAX_API_ANSWER_BYTES = 32u * 1024 * 1024;
+
     DropboxRequestLayer(std::string accessToken, const DropboxSyncSettings& settings,
                         std::shared_ptr<MainThreadQueueRunner> mainThreadQueue,
-                        platform::HttpClient& http);
+                        platform::HttpClient& http, DropboxSyncLog log);
     DropboxRequestLayer(const DropboxRequestLayer&) = delete;
     DropboxRequestLayer& operator=(const DropboxRequestLayer&) = delete;
 
     const std::string& DropboxAccessToken() const { return _accessToken; }
     const DropboxEndpoints& Endpoints() const { return _endpoints; }
+    const DropboxSyncLog& Log() const { return _log; }
+    // The client's one online probe; every request and the connection watcher share it.
+    Utils::OnlineProbe& Probe() { return *_probe; }
+    // True once CancelAll has begun: the client is going and no request starts any more.
+    bool Cancelled();
     // Runs `action` on the main thread: at once when called there, else at the next frame.
     void QueueOnMainThread(std::function<void()> action);
 
@@ -56,12 +69,25 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
                             std::function<void(std::string response)> onResponse,
                             ProgressCallback onProgress, WebErrorCallback onWebError);
     // Download: the file's metadata (from the "Dropbox-API-Result" header) and bytes out.
+    // Bytes whose length or content hash disagree with the metadata are a ParsingError.
     void MakeDropboxDownloadRequest(
         std::string url, std::string jsonParameters,
         std::function<void(Model::DBXFile metadata, Bytes data)> onResponse,
         ProgressCallback onProgress, WebErrorCallback onWebError);
+    // Download into `destination` as the bytes arrive, never holding the file in memory. On
+    // success the file is complete, flushed to the disk and matches the metadata; on any
+    // failure it is removed. A file that cannot be written is a LocalFileSystemError.
+    void MakeDropboxDownloadRequest(std::string url, std::string jsonParameters,
+                                    std::filesystem::path destination,
+                                    std::function<void(Model::DBXFile metadata)> onResponse,
+                                    ProgressCallback onProgress, WebErrorCallback onWebError);
     // Upload: the bytes in, the stored file's metadata out.
     void MakeDropboxUploadRequest(std::string url, Bytes dataToUpload, std::string jsonParameters,
+                                  std::function<void(Model::DBXFile metadata)> onResponse,
+                                  ProgressCallback onProgress, WebErrorCallback onWebError);
+    // Upload of any body, a file read as it is sent among them.
+    void MakeDropboxUploadRequest(std::string url, platform::HttpBody body,
+                                  std::string jsonParameters,
                                   std::function<void(Model::DBXFile metadata)> onResponse,
                                   ProgressCallback onProgress, WebErrorCallback onWebError);
 
@@ -81,6 +107,15 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
                                    std::move(onProgress), std::move(onWebError));
     }
     template <RequestParamsRecord Params>
+    void MakeDropboxDownloadRequest(std::string url, const Params& parameters,
+                                    std::filesystem::path destination,
+                                    std::function<void(Model::DBXFile metadata)> onResponse,
+                                    ProgressCallback onProgress, WebErrorCallback onWebError) {
+        MakeDropboxDownloadRequest(std::move(url), JSON::ToJson(parameters),
+                                   std::move(destination), std::move(onResponse),
+                                   std::move(onProgress), std::move(onWebError));
+    }
+    template <RequestParamsRecord Params>
     void MakeDropboxUploadRequest(std::string url, Bytes dataToUpload, const Params& parameters,
                                   std::function<void(Model::DBXFile metadata)> onResponse,
                                   ProgressCallback onProgress, WebErrorCallback onWebError) {
@@ -90,7 +125,8 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
     }
 
     // Cancels every request in flight and makes later ones end as cancelled; the HTTP layer is
-    // not used again. Called when the component is destroyed, on the main thread.
+    // not used again. Returns once every request started before has reported its outcome.
+    // Called when the component is destroyed, on the main thread.
     void CancelAll();
     // Requests started and not yet completed.
     std::size_t ActiveRequestCount();
@@ -106,6 +142,8 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
     };
 
     static Launch NewLaunch(DropboxRequestKind kind, platform::HttpMethod method, std::string url);
+    Launch NewDownload(std::string url, std::string jsonParameters,
+                       ProgressCallback onProgress) const;
     // The file metadata in `json`, or none after reporting a ParsingError that names `source`.
     static std::optional<Model::DBXFile> ReadMetadataOrReport(std::string_view json,
                                                               std::string_view source,
@@ -115,6 +153,7 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
     void Start(Launch launch);
     void Complete(const std::shared_ptr<DBXWebClient>& client, const Launch& launch,
                   platform::HttpResponse response);
+    void Finished();
     platform::HttpHeader Authorization() const;
 
     const std::string _accessToken;
@@ -122,9 +161,14 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
     const std::string _caFile;
     const std::int32_t _timeoutMs;
     const std::shared_ptr<MainThreadQueueRunner> _mainThreadQueueRunner;
+    const DropboxSyncLog _log;
+    const std::unique_ptr<Utils::OnlineProbe> _probe;
 
     std::mutex _activeWebClientsLock;
     std::vector<std::shared_ptr<DBXWebClient>> _activeWebClientsList;
+    // Started requests whose outcome has not been reported yet.
+    int _reporting = 0;
+    std::condition_variable _allReported;
     bool _cancelled = false;
     // Null once CancelAll has run; the component keeps the layer alive until then.
     platform::HttpClient* _http;

@@ -17,16 +17,16 @@ std::string Prefixed(std::string_view message) {
 
 }  // namespace
 
-void DropboxSyncLog::Log(std::string_view message) {
-    if (LOG_LEVEL <= DropboxSyncLogLevel::Debug) platform::Log::Info(Prefixed(message));
+void DropboxSyncLog::Log(std::string_view message) const {
+    if (_level <= DropboxSyncLogLevel::Debug) platform::Log::Info(Prefixed(message));
 }
 
-void DropboxSyncLog::LogWarning(std::string_view message) {
-    if (LOG_LEVEL <= DropboxSyncLogLevel::Warnings) platform::Log::Warning(Prefixed(message));
+void DropboxSyncLog::LogWarning(std::string_view message) const {
+    if (_level <= DropboxSyncLogLevel::Warnings) platform::Log::Warning(Prefixed(message));
 }
 
-void DropboxSyncLog::LogError(std::string_view message) {
-    if (LOG_LEVEL <= DropboxSyncLogLevel::Errors) platform::Log::Error(Prefixed(message));
+void DropboxSyncLog::LogError(std::string_view message) const {
+    if (_level <= DropboxSyncLogLevel::Errors) platform::Log::Error(Prefixed(message));
 }
 
 }  // namespace DBXSync

@@ -8,14 +8,20 @@ namespace DBXSync {
 enum class DropboxSyncLogLevel : std::int32_t { Debug = 0, Warnings = 1, Errors = 2 };
 
 // The sync client's log: lines carry the "[DropboxSync] " prefix and only those at or above
-// the fixed level are printed. Safe on any thread.
+// the log's level are printed. Each client has one, shared by its background work; safe on
+// any thread.
 class DropboxSyncLog {
   public:
     static constexpr DropboxSyncLogLevel LOG_LEVEL = DropboxSyncLogLevel::Warnings;
 
-    static void Log(std::string_view message);
-    static void LogWarning(std::string_view message);
-    static void LogError(std::string_view message);
+    explicit DropboxSyncLog(DropboxSyncLogLevel level = LOG_LEVEL) : _level(level) {}
+
+    void Log(std::string_view message) const;
+    void LogWarning(std::string_view message) const;
+    void LogError(std::string_view message) const;
+
+  private:
+    DropboxSyncLogLevel _level;
 };
 
 }  // namespace DBXSync

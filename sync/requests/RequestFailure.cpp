@@ -18,9 +18,10 @@ std::string StatusMessage(int status) {
 
 // An answer with an error status: its JSON "error_summary" is the description, else the
 // status itself is reported as unreadable.
-DBXError ErrorStatus(DropboxRequestKind kind, const platform::HttpResponse& response) {
+DBXError ErrorStatus(DropboxRequestKind kind, const platform::HttpResponse& response,
+                     const DropboxSyncLog& log) {
     const std::string_view body = response.Text();
-    if (kind == DropboxRequestKind::Upload) DropboxSyncLog::LogWarning(body);
+    if (kind == DropboxRequestKind::Upload) log.LogWarning(body);
     try {
         std::string summary = RequiredString(ReadJsonObject(body), "error_summary");
         const DBXErrorType type = kind == DropboxRequestKind::Upload
@@ -28,7 +29,7 @@ DBXError ErrorStatus(DropboxRequestKind kind, const platform::HttpResponse& resp
                                       : DBXError::DropboxAPIErrorSummaryToErrorType(summary);
         return DBXError(std::move(summary), type);
     } catch (const std::exception& e) {
-        DropboxSyncLog::Log(std::string("error answer without a summary: ") + e.what());
+        log.Log(std::string("error answer without a summary: ") + e.what());
     }
     const std::string message = response.error == platform::HttpError::None
                                     ? StatusMessage(response.status)
@@ -56,11 +57,11 @@ DBXError CancelledError(DropboxRequestKind kind) {
 
 std::optional<DBXError> RequestFailure(DropboxRequestKind kind,
                                        const platform::HttpResponse& response, bool cancelled,
-                                       std::string_view url) {
+                                       std::string_view url, const DropboxSyncLog& log) {
     using platform::HttpError;
     if (cancelled || response.error == HttpError::Cancelled) return CancelledError(kind);
     if (response.Succeeded()) return std::nullopt;
-    if (response.status >= 300) return ErrorStatus(kind, response);
+    if (response.status >= 300) return ErrorStatus(kind, response, log);
     switch (response.error) {
         case HttpError::InvalidRequest:
             return DBXError(response.errorMessage, DBXErrorType::Unknown);

@@ -5,6 +5,7 @@
 
 #include "platform/net/HttpResponse.hpp"
 #include "sync/model/DBXError.hpp"
+#include "sync/requests/DropboxSyncLog.hpp"
 
 namespace DBXSync {
 
@@ -16,7 +17,8 @@ enum class DropboxRequestKind { ApiCall, Download, Upload };
 // of an unexpected failure.
 std::optional<Model::DBXError> RequestFailure(DropboxRequestKind kind,
                                               const platform::HttpResponse& response,
-                                              bool cancelled, std::string_view url);
+                                              bool cancelled, std::string_view url,
+                                              const DropboxSyncLog& log = DropboxSyncLog());
 
 // The error of a request cancelled before it could start.
 Model::DBXError CancelledError(DropboxRequestKind kind);

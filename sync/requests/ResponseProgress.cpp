@@ -14,15 +14,16 @@ constexpr double UPLOAD_FRACTION_BEFORE_END = 0.99;
 }  // namespace
 
 std::function<void(const platform::HttpProgress&)> ResponseProgress(ProgressCallback onProgress,
-                                                                    bool logCounts) {
+                                                                    bool logCounts,
+                                                                    DropboxSyncLog log) {
     // Progress runs on the HTTP thread only, one call at a time.
     auto lastReceived = std::make_shared<std::int64_t>(0);
-    return [onProgress = std::move(onProgress), logCounts,
+    return [onProgress = std::move(onProgress), logCounts, log,
             lastReceived](const platform::HttpProgress& progress) {
         if (progress.downloaded == *lastReceived) return;
         *lastReceived = progress.downloaded;
         if (logCounts) {
-            DropboxSyncLog::Log("Downloaded " + std::to_string(progress.downloaded) +
+            log.Log("Downloaded " + std::to_string(progress.downloaded) +
                                 " bytes out of " + std::to_string(progress.downloadTotal));
         }
         const double fraction = progress.downloadTotal <= 0
@@ -33,13 +34,14 @@ std::function<void(const platform::HttpProgress&)> ResponseProgress(ProgressCall
     };
 }
 
-std::function<void(const platform::HttpProgress&)> UploadProgress(ProgressCallback onProgress) {
+std::function<void(const platform::HttpProgress&)> UploadProgress(ProgressCallback onProgress,
+                                                                  DropboxSyncLog log) {
     auto lastSent = std::make_shared<std::int64_t>(-1);
-    return [onProgress = std::move(onProgress), lastSent](const platform::HttpProgress& progress) {
+    return [onProgress = std::move(onProgress), log, lastSent](const platform::HttpProgress& progress) {
         if (progress.uploadTotal <= 0 || progress.uploaded == *lastSent) return;
         *lastSent = progress.uploaded;
         const std::int64_t percentage = progress.uploaded * 100 / progress.uploadTotal;
-        DropboxSyncLog::Log("Upload " + std::to_string(progress.uploaded) + " bytes out of " +
+        log.Log("Upload " + std::to_string(progress.uploaded) + " bytes out of " +
                             std::to_string(progress.uploadTotal) + " (" +
                             std::to_string(percentage) + "%)");
         if (!onProgress) return;

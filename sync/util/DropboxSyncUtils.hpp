@@ -11,6 +11,10 @@
 
 #include "platform/render/Texture2D.hpp"
 
+namespace platform {
+class BlockingGetCancel;
+}
+
 namespace DBXSync::Utils {
 
 // Raised by ValidateAccessToken for a token that cannot be valid.
@@ -48,21 +52,17 @@ class DropboxSyncUtils {
                                              std::string_view candidatePath);
 
     // A 2 by 2 texture into which the image (PNG or JPEG) is decoded, resizing it. Bytes that
-    // are no decodable image leave it 2 by 2.
+    // are no decodable image leave it 2 by 2. In ringfall_sync_image.
     static platform::Texture2D LoadImageToTexture2D(std::span<const std::uint8_t> data);
     // Decodes text after a byte-order mark (UTF-8, UTF-16 or UTF-32 of either order), or as
     // UTF-8 without one, into UTF-8; invalid sequences become U+FFFD.
     static std::string GetAutoDetectedEncodingStringFromBytes(std::span<const std::uint8_t> bytes);
 
     // Opens the probe page over HTTP(S) within ONLINE_PROBE_TIMEOUT_MS; any failure is offline.
-    static bool IsOnline();
-    // Runs IsOnline on a new background thread and hands its answer to `onResult` there.
-    static void IsOnlineAsync(std::function<void(bool)> onResult);
-    // The probe page's address, a setting; DEFAULT_ONLINE_PROBE_URL until set.
-    static std::string OnlineProbeUrl();
-    // The probe's page, and the CA file to trust for it when it is served over HTTPS with a
-    // private authority (empty: the system's authorities).
-    static void SetOnlineProbeUrl(std::string url, std::string caFile = "");
+    // The CA file, when given, is trusted for a page served with a private authority. Each
+    // client probes asynchronously through its own OnlineProbe.
+    static bool IsOnline(const std::string& probeUrl, const std::string& caFile = "",
+                         platform::BlockingGetCancel* cancel = nullptr);
 
     // The store's content hash of a local file (64 lower-case hexadecimal digits). Throws
     // std::runtime_error when the file cannot be opened or read.

@@ -1,6 +1,6 @@
-// Kept apart from the other helpers so that programs which decode no image do not link (and
-// load) the image libraries.
-#include "platform/render/ImageDecoder.hpp"
+// A library of its own (ringfall_sync_image): the image decoder stands on SDL2_image, which
+// programs that decode no image must not link.
+#include "platform/image/ImageDecoder.hpp"
 #include "sync/util/DropboxSyncUtils.hpp"
 
 namespace DBXSync::Utils {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/core/Log.hpp"
-#include "sync/util/DropboxSyncUtils.hpp"
 
 namespace DBXSync::Utils {
 
@@ -39,9 +38,6 @@ struct InternetConnectionWatcher::State {
         }
     }
 };
-
-InternetConnectionWatcher::InternetConnectionWatcher()
-    : InternetConnectionWatcher(DropboxSyncUtils::IsOnlineAsync) {}
 
 InternetConnectionWatcher::InternetConnectionWatcher(ProbeStarter startProbe)
     : _startProbe(std::move(startProbe)), _state(std::make_shared<State>()) {}

@@ -17,8 +17,6 @@ class InternetConnectionWatcher {
     // Starts one probe that hands its answer to `onResult` on a thread of its own.
     using ProbeStarter = std::function<void(std::function<void(bool)> onResult)>;
 
-    // Probes with DropboxSyncUtils::IsOnlineAsync.
-    InternetConnectionWatcher();
     explicit InternetConnectionWatcher(ProbeStarter startProbe);
     ~InternetConnectionWatcher();
     InternetConnectionWatcher(const InternetConnectionWatcher&) = delete;

@@ -19,8 +19,14 @@ void MainThreadQueueRunner::QueueOnMainThread(std::function<void()> action) {
 }
 
 void MainThreadQueueRunner::PerformQueuedTasks() {
-    std::lock_guard lock(_mainThreadQueuedActionsLock);
-    for (const std::function<void()>& action : _mainThreadQueuedActions) {
+    // The batch runs outside the lock: an action may destroy what a worker is waiting in
+    // QueueOnMainThread for, and that worker must not be waiting for this lock then.
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard lock(_mainThreadQueuedActionsLock);
+        batch.swap(_mainThreadQueuedActions);
+    }
+    for (const std::function<void()>& action : batch) {
         if (!action) continue;
         try {
             action();
@@ -31,5 +37,9 @@ void MainThreadQueueRunner::PerformQueuedTasks() {
             platform::Log::Exception("[DropboxSync] queued action failed");
         }
     }
-    _mainThreadQueuedActions.clear();
+}
+
+bool MainThreadQueueRunner::HasQueuedTasks() {
+    std::lock_guard lock(_mainThreadQueuedActionsLock);
+    return !_mainThreadQueuedActions.empty();
 }

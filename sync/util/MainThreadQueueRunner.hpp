@@ -15,10 +15,12 @@ class MainThreadQueueRunner {
     // Records the calling thread as the main thread; called once, at set-up.
     void InitFromMainThread();
     void QueueOnMainThread(std::function<void()> action);
-    // Runs everything queued (main thread, once per frame). The lock is held meanwhile, so a
-    // worker that queues during the run waits for its end. An action that fails is logged and
-    // the run goes on; no action runs twice.
+    // Runs everything queued so far (main thread, once per frame). The lock is held only to
+    // take the batch, so a worker that queues during the run does not wait: its action runs
+    // at the next run. An action that fails is logged and the run goes on; no action runs
+    // twice.
     void PerformQueuedTasks();
+    bool HasQueuedTasks();
 
   private:
     std::mutex _mainThreadQueuedActionsLock;

@@ -170,6 +170,26 @@ void Api::Serve(const httplib::Request& request, httplib::Response& response,
     if (fault->kind == FaultKind::Truncate && !response.body.empty()) SendHalfOfBody(response);
     if (fault->kind == FaultKind::BadJson) MalformJson(response);
     if (fault->kind == FaultKind::NoResult) response.headers.erase("Dropbox-API-Result");
+    if (response.status != 200) return;
+    switch (fault->kind) {
+        case FaultKind::Duplicates:
+            TripleEntries(response);
+            break;
+        case FaultKind::LoopCursor:
+            LoopCursor(response, request.path.ends_with("/continue")
+                                     ? Json::parse(request.body).value("cursor", "")
+                                     : "");
+            break;
+        case FaultKind::Drip:
+            DripBody(response, std::chrono::milliseconds(fault->value), stop_);
+            break;
+        case FaultKind::WrongSize:
+        case FaultKind::WrongHash:
+            MisstateResult(response, fault->kind == FaultKind::WrongSize);
+            break;
+        default:
+            break;
+    }
 }
 
 void Api::CheckAuthorization(const httplib::Request& request) const {

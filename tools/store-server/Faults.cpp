@@ -19,7 +19,9 @@ constexpr KindName kKinds[] = {
     {"delay", FaultKind::Delay, 20000},     {"drop", FaultKind::Drop, 0},
     {"html500", FaultKind::Html500, 0},     {"truncate", FaultKind::Truncate, 0},
     {"badjson", FaultKind::BadJson, 0},     {"noresult", FaultKind::NoResult, 0},
-    {"ratelimit", FaultKind::RateLimit, 1},
+    {"ratelimit", FaultKind::RateLimit, 1}, {"duplicates", FaultKind::Duplicates, 0},
+    {"loopcursor", FaultKind::LoopCursor, 0}, {"drip", FaultKind::Drip, 1000},
+    {"wrongsize", FaultKind::WrongSize, 0},   {"wronghash", FaultKind::WrongHash, 0},
 };
 
 long ParseCount(std::string_view text, const char* what) {
@@ -47,6 +49,12 @@ const char* const kFaultRuleHelp =
     "                            header of a download, else the body)\n"
     "           noresult         leave out the Dropbox-API-Result header\n"
     "           ratelimit[=S]    answer 429 with Retry-After: S (default 1)\n"
+    "           duplicates       list every entry of a listing page three times\n"
+    "           loopcursor       answer a listing with has_more and the cursor it was asked\n"
+    "                            to continue (the first page's own cursor), for ever\n"
+    "           drip[=MS]        send the answer's body one byte every MS ms (default 1000)\n"
+    "           wrongsize        a download's Dropbox-API-Result states one byte more\n"
+    "           wronghash        a download's Dropbox-API-Result states another content hash\n"
     "  Faults act before the token check; the first matching rule with hits left applies.\n";
 
 FaultRule FaultRule::Parse(std::string_view text) {

@@ -8,13 +8,26 @@
 
 namespace store {
 
-enum class FaultKind { Delay, Drop, Html500, Truncate, BadJson, NoResult, RateLimit };
+enum class FaultKind {
+    Delay,
+    Drop,
+    Html500,
+    Truncate,
+    BadJson,
+    NoResult,
+    RateLimit,
+    Duplicates,
+    LoopCursor,
+    Drip,
+    WrongSize,
+    WrongHash,
+};
 
 // One fault rule: KIND[=VALUE]:PATTERN[:COUNT]. PATTERN is a shell-style pattern for the
 // request path; COUNT is how many matching requests it hits (default 1, "*" for all).
 struct FaultRule {
     FaultKind kind;
-    long value = 0;  // delay in ms, Retry-After in seconds
+    long value = 0;  // delay or drip interval in ms, Retry-After in seconds
     std::string pattern;
     long remaining = 1;  // -1 for every request
 

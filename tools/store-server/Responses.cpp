@@ -148,6 +148,57 @@ void MalformJson(httplib::Response& response) {
     }
 }
 
+void TripleEntries(httplib::Response& response) {
+    Json answer = Json::parse(response.body);
+    Json tripled = Json::array();
+    for (const Json& entry : answer["entries"]) {
+        for (int copy = 0; copy < 3; ++copy) tripled.push_back(entry);
+    }
+    answer["entries"] = std::move(tripled);
+    response.set_content(BodyJson(answer), "application/json");
+}
+
+void LoopCursor(httplib::Response& response, const std::string& cursor) {
+    Json answer = Json::parse(response.body);
+    answer["has_more"] = true;
+    answer["cursor"] = cursor.empty() ? answer["cursor"].get<std::string>() : cursor;
+    response.set_content(BodyJson(answer), "application/json");
+}
+
+void DripBody(httplib::Response& response, std::chrono::milliseconds interval, StopSignal& stop) {
+    auto body = std::make_shared<std::string>(std::move(response.body));
+    const std::string type = response.get_header_value("Content-Type");
+    response.body.clear();
+    response.headers.erase("Content-Type");
+    if (response.content_provider_) {
+        // A download: its provider already holds the bytes to send; slow it down instead.
+        auto inner = std::move(response.content_provider_);
+        const std::size_t length = response.content_length_;
+        response.content_provider_ = nullptr;
+        response.set_content_provider(
+            length, type.empty() ? "application/octet-stream" : type,
+            [inner, interval, &stop](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                return stop.WaitFor(interval) && inner(offset, 1, sink);
+            });
+        return;
+    }
+    response.set_content_provider(
+        body->size(), type, [body, interval, &stop](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            return stop.WaitFor(interval) && sink.write(body->data() + offset, 1);
+        });
+}
+
+void MisstateResult(httplib::Response& response, bool size) {
+    if (!response.has_header(kResultHeader)) return;
+    Json result = Json::parse(response.get_header_value(kResultHeader));
+    if (size) {
+        result["size"] = result["size"].get<long long>() + 1;
+    } else {
+        result["content_hash"] = std::string(64, '0');
+    }
+    ReplaceHeader(response, kResultHeader, HeaderJson(result));
+}
+
 void DropConnection(const httplib::Request& request) {
     const int fd = request.ssl != nullptr ? SSL_get_fd(request.ssl)
                                           : FindSocket(request.local_port, request.remote_port);

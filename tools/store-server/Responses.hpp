@@ -2,9 +2,11 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "tools/store-server/StopSignal.hpp"
 #include "tools/store-server/Store.hpp"
 
 namespace store {
@@ -24,6 +26,14 @@ void AnswerRateLimited(httplib::Response& response, long retryAfterSeconds);
 // Faults applied to an answer that was made normally.
 void SendHalfOfBody(httplib::Response& response);
 void MalformJson(httplib::Response& response);
+// Every entry of a listing answer, three times over.
+void TripleEntries(httplib::Response& response);
+// A listing answer that always has more, under `cursor`.
+void LoopCursor(httplib::Response& response, const std::string& cursor);
+// Sends the body one byte every `interval`, until it is done or `stop` is raised.
+void DripBody(httplib::Response& response, std::chrono::milliseconds interval, StopSignal& stop);
+// A download's Dropbox-API-Result with one more byte, or another content hash.
+void MisstateResult(httplib::Response& response, bool size);
 // Closes the request's connection without answering.
 void DropConnection(const httplib::Request& request);
 

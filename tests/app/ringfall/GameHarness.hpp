@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/ringfall/GameScene.hpp"
+#include "app/ringfall/GameServices.hpp"
 #include "app/ringfall/LevelData.hpp"
 #include "ball/Ball.hpp"
 #include "ball/BallMover.hpp"
 #include "ball/FireBall.hpp"
-#include "game/GameEvents.hpp"
 #include "game/GameManager.hpp"
 #include "level/Figure.hpp"
 #include "level/FigurePart.hpp"
@@ -25,10 +25,13 @@
 #include "platform/core/Random.hpp"
 #include "platform/services/Preferences.hpp"
 #include "platform/services/Vibration.hpp"
+#include "services/GameEvents.hpp"
 #include "ui/UIManager.hpp"
 
 // The real game scene from the real assets, with the level settings a test chooses, driven
-// frame by frame at 1/60 s. Every game event, sound and vibration is recorded by name.
+// frame by frame at 1/60 s, on the game's real services (its files in a folder of the
+// test's own; ad networks that fill nothing unless the test says otherwise). Every game
+// event, sound and vibration is recorded by name.
 class GameHarness : public ::testing::Test {
   public:
     static LevelData RealData() { return LevelData::Load(Assets() / "levels.json"); }
@@ -45,26 +48,50 @@ class GameHarness : public ::testing::Test {
     }
 
   protected:
-    void Start(LevelData data, int level = 1) {
-        prefsFile = std::filesystem::temp_directory_path() /
-                    ("ringfall-harness-" + std::to_string(::getpid()));
-        std::filesystem::remove(prefsFile);
+    static platform::AdNetworksSettings NoAds() {
+        platform::AdNetworksSettings none;
+        for (auto* format : {&none.orbit.interstitial, &none.orbit.rewarded,
+                             &none.reach.interstitial, &none.reach.rewarded}) {
+            format->fillRate = 0;
+        }
+        return none;
+    }
+
+    void Start(LevelData data, int level = 1, platform::AdNetworksSettings ads = NoAds()) {
+        subscriptions.clear();
+        game = {};
+        scene.reset();
+        services.reset();
+        dataFolder = std::filesystem::temp_directory_path() /
+                     ("ringfall-harness-data-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dataFolder);
+        std::filesystem::create_directories(dataFolder);
+        prefsFile = dataFolder / "preferences";
+        GameServices::Settings settings;
+        settings.dataFolder = dataFolder;
+        settings.adNetworks = ads;
+        settings.seed = 1;
+        services = std::make_unique<GameServices>(settings);
         prefs = std::make_unique<platform::Preferences>(prefsFile);
         platform::Preferences::SetMain(prefs.get());
         prefs->SetInt("curr_level", level);
         platform::Random::SetSeed(1);
-        GameEvents& events = GameEvents::Observers();
-        events.levelStart = [this](int l, int rings) {
-            Record("level_start " + std::to_string(l) + " " + std::to_string(rings));
-        };
-        events.ringBroken = [this](int, int) { Record("ring_broken"); };
-        events.wallHit = [this](bool killed) { Record(killed ? "wall_hit killed" : "wall_hit"); };
-        events.ballDead = [this] { Record("ball_dead"); };
-        events.finished = [this] { Record("finish"); };
-        events.continued = [this] { Record("continue"); };
-        events.fireMode = [this](bool on) { Record(on ? "fire_mode on" : "fire_mode off"); };
         platform::Vibration::SetObserver([this] { Record("vibrate"); });
         scene = std::make_unique<platform::Scene>();
+        GameEvents& events = scene->Service<GameEvents>();
+        auto listen = [this](auto& event, auto listener) {
+            subscriptions.push_back(event.Listen(listener));
+        };
+        listen(events.levelStarted, [this](int l, int rings) {
+            Record("level_start " + std::to_string(l) + " " + std::to_string(rings));
+        });
+        listen(events.levelProgress, [this](int, int) { Record("ring_broken"); });
+        listen(events.wallHit,
+               [this](bool killed) { Record(killed ? "wall_hit killed" : "wall_hit"); });
+        listen(events.levelCrashed, [this](bool) { Record("ball_dead"); });
+        listen(events.levelFinished, [this] { Record("finish"); });
+        listen(events.levelContinued, [this] { Record("continue"); });
+        listen(events.fireMode, [this](bool on) { Record(on ? "fire_mode on" : "fire_mode off"); });
         scene->Service<platform::AudioService>().device()->SetStartObserver(
             [this](const platform::AudioStartEvent& event) {
                 sounds.push_back(event);
@@ -75,18 +102,20 @@ class GameHarness : public ::testing::Test {
     }
 
     void TearDown() override {
-        GameEvents::Observers() = {};
+        subscriptions.clear();
         platform::Vibration::SetObserver(nullptr);
         game = {};
         scene.reset();
+        services.reset();
         platform::Preferences::SetMain(nullptr);
         prefs.reset();
-        std::filesystem::remove(prefsFile);
+        std::filesystem::remove_all(dataFolder);
     }
 
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
             ++frame;
+            services->BeforeFrame();
             scene->Frame(platform::MainLoop::kHeadlessFrameTime);
         }
     }
@@ -124,13 +153,16 @@ class GameHarness : public ::testing::Test {
     bool GameOverShowing() const { return game.ui->m_wndGameOver->IsVisible(); }
     bool WinShowing() const { return game.ui->m_wndGameWin->IsVisible(); }
 
+    std::filesystem::path dataFolder;
     std::filesystem::path prefsFile;
     std::unique_ptr<platform::Preferences> prefs;
+    std::unique_ptr<GameServices> services;
     std::unique_ptr<platform::Scene> scene;
     GameScene game;
     int frame = 0;
     std::vector<std::pair<int, std::string>> journal;
     std::vector<platform::AudioStartEvent> sounds;
+    std::vector<Subscription> subscriptions;
 
   private:
     void Record(std::string event) { journal.emplace_back(frame, std::move(event)); }

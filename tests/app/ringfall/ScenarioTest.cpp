@@ -1,4 +1,5 @@
 
+#include "platform/services/RatePopup.hpp"
 #include "tests/app/ringfall/GameHarness.hpp"
 
 namespace {
@@ -192,6 +193,8 @@ TEST_F(Scenario, RestartsReturnTheSceneToItsObjectCount) {
         game.game->Restart();
         Frames(1);
     }
+    // A finished level may have asked for a rating; the popup waits for an answer.
+    if (platform::RatePopup* popup = platform::RatePopup::Showing()) popup->Later();
     Frames(settle);
     EXPECT_EQ(scene->LiveObjectCount(), afterFirstBuild);
 }

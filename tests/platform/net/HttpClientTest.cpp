@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/net/HttpClient.hpp"
+#include "platform/net/Url.hpp"
 #include "tests/platform/net/ScriptedHttpServer.hpp"
 #include "tests/platform/net/StoreTestSupport.hpp"
 #include "tools/store-server/TlsIdentity.hpp"
@@ -189,6 +190,55 @@ TEST(HttpClientRawTest, SilenceInTheMiddleOfABodyTimesOut) {
     EXPECT_EQ(response.error, HttpError::Timeout);
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.Text(), "ab");
+}
+
+// A file body is read as it is sent; a sink takes a 2xx body as it arrives; a body kept in
+// memory beyond its bound ends the request.
+TEST_F(HttpClientTest, FileBodiesSinksAndBoundedBodies) {
+    const auto bytes = Pattern(3 * 1024 * 1024 + 5);
+    testsupport::TempDir folder;
+    WriteFile(folder.Path() / "up.bin", std::string(bytes.begin(), bytes.end()));
+    const auto stored = Perform(client_, store_->Upload(R"({"path": "/file.bin", "mode": "overwrite"})",
+                                                        HttpBody::File(folder.Path() / "up.bin")));
+    ASSERT_TRUE(stored.Succeeded()) << stored.errorMessage << stored.Text();
+
+    std::vector<std::uint8_t> sunk;
+    auto download = store_->Download(R"({"path": "/file.bin"})");
+    download.maxBodyBytes = 1024;  // the sink's body is not kept, so the bound does not apply
+    download.onBody = [&](const std::uint8_t* data, std::size_t size) {
+        sunk.insert(sunk.end(), data, data + size);
+        return true;
+    };
+    const auto fetched = Perform(client_, std::move(download));
+    ASSERT_TRUE(fetched.Succeeded()) << fetched.errorMessage;
+    EXPECT_TRUE(fetched.body.empty());
+    EXPECT_EQ(sunk, bytes);
+
+    auto refused = store_->Download(R"({"path": "/file.bin"})");
+    refused.onBody = [](const std::uint8_t*, std::size_t) { return false; };
+    EXPECT_EQ(Perform(client_, std::move(refused)).error, HttpError::Other);
+
+    auto bounded = store_->Download(R"({"path": "/file.bin"})");
+    bounded.maxBodyBytes = 1024 * 1024;
+    const auto tooLarge = Perform(client_, std::move(bounded));
+    EXPECT_EQ(tooLarge.error, HttpError::TooLarge);
+    EXPECT_NE(tooLarge.errorMessage.find("1048576"), std::string::npos);
+
+    EXPECT_THROW(HttpBody::File(folder.Path() / "missing"), std::system_error);
+}
+
+TEST(Url, LoopbackHostsAndUrlParts) {
+    for (const char* host : {"localhost", "LOCALHOST", "127.0.0.1", "127.1.2.3", "::1"}) {
+        EXPECT_TRUE(platform::IsLoopbackHost(host)) << host;
+    }
+    for (const char* host : {"example.com", "128.0.0.1", "10.0.0.1", "::2", "localhost.evil.com", ""}) {
+        EXPECT_FALSE(platform::IsLoopbackHost(host)) << host;
+    }
+    const auto parts = platform::ParseUrl("HTTP://[::1]:8080/2/files");
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->scheme, "http");
+    EXPECT_EQ(parts->host, "::1");
+    EXPECT_FALSE(platform::ParseUrl("not a url"));
 }
 
 TEST_F(HttpClientTest, AnAnswerDelayedPastTheTimeOutIsATimeout) {

@@ -153,9 +153,9 @@ TEST_F(Listing, ANonAsciiFileIsUploadedListedAndDownloadedIntact) {
 namespace {
 
 // A listing whose next page is still on its way when the component goes: the continuation
-// ends as cancelled on the shared state, and its result, queued for a main thread that no
-// longer runs the client's queue, is dropped. Nothing touches the freed component.
-TEST(ListingAfterDestruction, APendingPageEndsWithoutTouchingTheComponent) {
+// ends as cancelled on the shared state and reports once, during the destruction. Nothing
+// touches the freed component.
+TEST(ListingAfterDestruction, APendingPageEndsCancelledWithoutTouchingTheComponent) {
     synctest::SyncClient client({"--page-size", "1"});
     client.WriteRemoteFile("/a.txt", "a");
     client.WriteRemoteFile("/b.txt", "b");
@@ -173,7 +173,10 @@ TEST(ListingAfterDestruction, APendingPageEndsWithoutTouchingTheComponent) {
     }
     layer.reset();
     for (int frame = 0; frame < 10; ++frame) client.scene.Frame(0.02f);
-    EXPECT_FALSE(listed.Arrived());
+    ASSERT_TRUE(listed.Arrived());
+    ASSERT_TRUE(listed.Wait().result.error);
+    EXPECT_EQ(listed.Wait().result.error->ErrorType(), DBXErrorType::UserCancelled);
+    EXPECT_EQ(listed.Calls(), 1);
 }
 
 }  // namespace

@@ -33,9 +33,10 @@ class LogLines {
 
 TEST(DropboxSyncLog, OnlyWarningsAndErrorsArePrintedWithThePrefix) {
     LogLines log;
-    DropboxSync::Log("debug detail");
-    DropboxSync::LogWarning("careful");
-    DropboxSync::LogError("broken");
+    const DropboxSync sync;
+    sync.Log("debug detail");
+    sync.LogWarning("careful");
+    sync.LogError("broken");
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{
                                std::string(platform::LogLevelName(platform::LogLevel::Warning)) +
                                    ": [DropboxSync] careful",

@@ -6,7 +6,9 @@ namespace synctest {
 
 ProbePage::ProbePage() {
     _server.Routes().Get("/generate_204",
-                         [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+                         [online = _online](const httplib::Request&, httplib::Response& res) {
+                             res.status = *online ? 204 : 503;
+                         });
     _server.Start();
 }
 

@@ -15,13 +15,16 @@
 
 namespace synctest {
 
-// The online probe's page over plain HTTP, as the public one is.
+// The online probe's page over plain HTTP, as the public one is. Taken offline, it answers
+// 503, which the probe reads as no connection.
 class ProbePage {
   public:
     ProbePage();
     std::string Url() const { return _server.Url("/generate_204"); }
+    void SetOnline(bool online) { *_online = online; }
 
   private:
+    std::shared_ptr<std::atomic<bool>> _online = std::make_shared<std::atomic<bool>>(true);
     platform::testing::LoopbackHttpServer _server;
 };
 
@@ -76,6 +79,15 @@ class SyncClient {
         DBXSync::DropboxSync::TokenSource tokenSource = [] {
             return std::optional<std::string>(testsupport::kToken);
         });
+
+    // Runs frames of `seconds` each (the manual clock, so a test never waits for the time
+    // itself) for `total` seconds of unscaled time.
+    void RunFrames(double total, float seconds = 0.25f) {
+        for (double run = 0; run < total; run += seconds) {
+            scene.Frame(seconds);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
 
     // Runs frames until `handover` has arrived, and returns its value.
     template <class T>

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <string>
 #include <thread>
@@ -8,6 +10,7 @@
 #include "LoopbackHttpServer.hpp"
 #include "platform/core/Log.hpp"
 #include "sync/util/DropboxSyncUtils.hpp"
+#include "sync/util/OnlineProbe.hpp"
 
 namespace {
 
@@ -123,23 +126,52 @@ TEST(OnlineProbe, OpensTheProbePageOrAnswersOffline) {
     server.Routes().Get("/gone",
                         [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
     server.Start();
-    EXPECT_EQ(DropboxSyncUtils::OnlineProbeUrl(), DropboxSyncUtils::DEFAULT_ONLINE_PROBE_URL);
+    EXPECT_TRUE(DropboxSyncUtils::IsOnline(server.Url("/generate_204")));
+    EXPECT_FALSE(DropboxSyncUtils::IsOnline(server.Url("/gone")));
+    EXPECT_FALSE(DropboxSyncUtils::IsOnline(platform::testing::ClosedPortUrl()));
 
-    DropboxSyncUtils::SetOnlineProbeUrl(server.Url("/generate_204"));
-    EXPECT_TRUE(DropboxSyncUtils::IsOnline());
-    DropboxSyncUtils::SetOnlineProbeUrl(server.Url("/gone"));
-    EXPECT_FALSE(DropboxSyncUtils::IsOnline());
-    DropboxSyncUtils::SetOnlineProbeUrl(platform::testing::ClosedPortUrl());
-    EXPECT_FALSE(DropboxSyncUtils::IsOnline());
-
-    DropboxSyncUtils::SetOnlineProbeUrl(server.Url("/generate_204"));
+    DBXSync::Utils::OnlineProbe probe({server.Url("/generate_204"), ""});
     std::promise<std::pair<bool, std::thread::id>> answer;
-    DropboxSyncUtils::IsOnlineAsync([&](bool online) {
+    probe.IsOnlineAsync([&](bool online) {
         answer.set_value({online, std::this_thread::get_id()});
     });
     const auto [online, thread] = answer.get_future().get();
     EXPECT_TRUE(online);
     EXPECT_NE(thread, std::this_thread::get_id());
+}
+
+// A probe whose page never answers: requests made meanwhile share the probe in flight, and
+// stopping ends it at once, answering every waiting request offline.
+TEST(OnlineProbe, OneProbeInFlightSharedByItsWaitersAndEndedByStop) {
+    std::atomic<int> served{0};
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    // Declared last, so that it stops before what its handler uses goes.
+    platform::testing::LoopbackHttpServer server;
+    server.Routes().Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        ++served;
+        released.wait_for(std::chrono::seconds(20));
+        res.status = 204;
+    });
+    server.Start();
+    std::atomic<int> offline{0};
+    {
+        DBXSync::Utils::OnlineProbe probe({server.Url("/slow"), ""});
+        for (int i = 0; i < 5; ++i) probe.IsOnlineAsync([&](bool online) { offline += !online; });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (served == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const auto stopping = std::chrono::steady_clock::now();
+        probe.Stop();
+        EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(5));
+        EXPECT_EQ(offline.load(), 5);
+        bool answered = false;
+        probe.IsOnlineAsync([&](bool online) { answered = !online; });
+        EXPECT_TRUE(answered);
+    }
+    release.set_value();
+    EXPECT_EQ(served.load(), 1);
 }
 
 }  // namespace

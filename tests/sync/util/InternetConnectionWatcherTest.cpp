@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LoopbackHttpServer.hpp"
@@ -28,8 +29,16 @@ class WatcherTest : public testing::Test {
         watcher.OnInternetConnectionRecovered().Add([this] { Record("recovered"); });
     }
 
-    void GoOnline() { DropboxSyncUtils::SetOnlineProbeUrl(server.Url("/probe")); }
-    void GoOffline() { DropboxSyncUtils::SetOnlineProbeUrl(platform::testing::ClosedPortUrl()); }
+    void TearDown() override {
+        for (std::thread& probe : probes) probe.join();
+    }
+
+    void GoOnline() { SetProbeUrl(server.Url("/probe")); }
+    void GoOffline() { SetProbeUrl(platform::testing::ClosedPortUrl()); }
+    void SetProbeUrl(std::string url) {
+        std::lock_guard lock(mutex);
+        probeUrl = std::move(url);
+    }
 
     void Record(std::string event) {
         std::lock_guard lock(mutex);
@@ -62,13 +71,17 @@ class WatcherTest : public testing::Test {
     int started = 0;
     int handled = 0;
     std::vector<std::string> events;
+    std::string probeUrl;
+    std::vector<std::thread> probes;
     InternetConnectionWatcher watcher{[this](std::function<void(bool)> onResult) {
+        std::string url;
         {
             std::lock_guard lock(mutex);
             ++started;
+            url = probeUrl;
         }
-        DropboxSyncUtils::IsOnlineAsync([this, onResult](bool online) {
-            onResult(online);
+        probes.emplace_back([this, onResult, url] {
+            onResult(DropboxSyncUtils::IsOnline(url));
             std::lock_guard lock(mutex);
             ++handled;
             handledChanged.notify_all();

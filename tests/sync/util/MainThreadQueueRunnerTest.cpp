@@ -49,7 +49,7 @@ TEST_F(QueueRunnerTest, WorkQueuedByAQueuedActionRunsAtOnce) {
     EXPECT_EQ(ran, (std::vector<std::string>{"outer", "inner", "after"}));
 }
 
-TEST_F(QueueRunnerTest, AWorkerQueueingDuringARunWaitsForItsEnd) {
+TEST_F(QueueRunnerTest, AWorkerQueueingDuringALongActionDoesNotWaitForIt) {
     std::atomic<bool> workerReturned{false};
     std::thread worker;
     QueueFromWorker([&] {
@@ -57,8 +57,11 @@ TEST_F(QueueRunnerTest, AWorkerQueueingDuringARunWaitsForItsEnd) {
             runner.QueueOnMainThread([&] { ran.push_back("late"); });
             workerReturned = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_FALSE(workerReturned.load());
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!workerReturned && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(workerReturned.load());
     });
     runner.PerformQueuedTasks();
     worker.join();

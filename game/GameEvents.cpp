@@ -1,6 +1,0 @@
-#include "game/GameEvents.hpp"
-
-GameEvents& GameEvents::Observers() {
-    static GameEvents observers;
-    return observers;
-}

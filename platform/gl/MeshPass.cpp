@@ -1,0 +1,182 @@
+#include "platform/gl/MeshPass.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace platform {
+namespace {
+
+const char* const kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aWorld;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aParams;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out float vUnlit;
+void main() {
+    vec4 world = aWorld * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(aWorld) * aNormal;
+    vColor = aColor;
+    vUnlit = aParams.x;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in float vUnlit;
+uniform vec3 uEye;
+uniform vec3 uLight;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+    vec3 color = vColor.rgb;
+    if (vUnlit < 0.5) {
+        vec3 n = normalize(vNormal);
+        vec3 toEye = normalize(uEye - vWorld);
+        if (dot(n, toEye) < 0.0) n = -n;
+        float key = max(dot(n, uLight), 0.0);
+        float sky = 0.5 + 0.5 * n.y;
+        // Powers by squaring: cheap on software GL.
+        float s = max(dot(n, normalize(uLight + toEye)), 0.0);
+        s *= s;
+        s *= s;
+        s *= s;
+        s *= s;
+        s *= s;
+        float r = 1.0 - max(dot(n, toEye), 0.0);
+        color = color * (0.42 + 0.22 * sky + 0.46 * key) + vec3(0.28 * s + 0.10 * r * r * r);
+    }
+    if (uFog.y > uFog.x) {
+        float fog = smoothstep(uFog.x, uFog.y, distance(uEye, vWorld));
+        color = mix(color, uFogColor, fog);
+    }
+    fragColor = vec4(color, vColor.a);
+}
+)";
+
+// From above, from the camera's side of the tower and a little from the left.
+const glm::vec3 kLight = glm::normalize(glm::vec3(-0.35f, 0.85f, -0.45f));
+
+bool Translucent(const MeshRenderer& renderer) {
+    return renderer.material.color.a < 0.999f;
+}
+
+}  // namespace
+
+MeshPass::MeshPass() : program_("mesh", kVertex, kFragment) {
+    glGenBuffers(1, &instanceBuffer_);
+}
+
+MeshPass::~MeshPass() {
+    glDeleteBuffers(1, &instanceBuffer_);
+}
+
+void MeshPass::DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& instances) {
+    if (instances.empty() || mesh.indexCount == 0) return;
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const size_t bytes = instances.size() * sizeof(Instance);
+    if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, 2 * instanceCapacity_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(2 + column);
+        glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(column * sizeof(glm::vec4)));
+        glVertexAttribDivisor(2 + column, 1);
+    }
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(offsetof(Instance, color)));
+    glVertexAttribDivisor(6, 1);
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(offsetof(Instance, params)));
+    glVertexAttribDivisor(7, 1);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(instances.size()));
+}
+
+void MeshPass::Begin(const View& view) const {
+    program_.Use();
+    program_.Set("uViewProjection", view.projection * view.view);
+    program_.Set("uEye", view.eye);
+    program_.Set("uLight", kLight);
+    program_.Set("uFogColor", view.fogColor);
+    program_.Set("uFog", glm::vec2(view.fogStart, view.fogEnd));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+}
+
+void MeshPass::End() {
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+void MeshPass::DrawOpaque(const std::vector<SceneItems::Item<const MeshRenderer>>& meshes,
+                          const View& view) {
+    Begin(view);
+    // Grouped by mesh, in the order meshes first appear, so that frames draw alike.
+    std::vector<const Mesh*> order;
+    std::unordered_map<const Mesh*, std::pair<SharedMesh, std::vector<Instance>>> groups;
+    for (const auto& item : meshes) {
+        if (Translucent(*item.component)) continue;
+        auto& group = groups[item.component->mesh.get()];
+        if (!group.first) {
+            group.first = item.component->mesh;
+            order.push_back(item.component->mesh.get());
+        }
+        group.second.push_back(InstanceOf(item));
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (const Mesh* mesh : order) {
+        auto& group = groups[mesh];
+        DrawInstances(meshes_.Get(group.first), group.second);
+    }
+    End();
+    if (++frames_ % 300 == 0) meshes_.Prune();
+}
+
+void MeshPass::DrawTranslucent(const std::vector<SceneItems::Item<const MeshRenderer>>& meshes,
+                               const View& view) {
+    std::vector<const SceneItems::Item<const MeshRenderer>*> translucent;
+    for (const auto& item : meshes) {
+        if (Translucent(*item.component)) translucent.push_back(&item);
+    }
+    if (translucent.empty()) return;
+    Begin(view);
+    auto depth = [&](const SceneItems::Item<const MeshRenderer>* item) {
+        return glm::distance(view.eye, glm::vec3(item->world[3]));
+    };
+    std::stable_sort(translucent.begin(), translucent.end(),
+                     [&](auto* a, auto* b) { return depth(a) > depth(b); });
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const auto* item : translucent) {
+        DrawInstances(meshes_.Get(item->component->mesh), {InstanceOf(*item)});
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    End();
+}
+
+MeshPass::Instance MeshPass::InstanceOf(const SceneItems::Item<const MeshRenderer>& item) {
+    const Color& c = item.component->material.color;
+    return Instance{
+        item.world, {c.r, c.g, c.b, c.a}, {item.component->material.unlit ? 1.0f : 0.0f, 0, 0, 0}};
+}
+
+}  // namespace platform

@@ -1,0 +1,206 @@
+#include "platform/gl/WidgetRenderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+const char* const kVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec2 aLocal;
+uniform vec2 uViewport;
+out vec2 vUv;
+out vec2 vLocal;
+void main() {
+    vUv = aUv;
+    vLocal = aLocal;
+    gl_Position = vec4(aPosition / uViewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Fill 1 keeps the left part, 2 the bottom part, 3 a sector turning from the top.
+const char* const kFragment = R"(#version 330 core
+in vec2 vUv;
+in vec2 vLocal;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform int uFill;
+uniform float uAmount;
+uniform bool uClockwise;
+out vec4 fragColor;
+void main() {
+    if (uFill == 1 && (uClockwise ? vLocal.x : 1.0 - vLocal.x) > uAmount) discard;
+    if (uFill == 2 && vLocal.y > uAmount) discard;
+    if (uFill == 3) {
+        vec2 d = vLocal - 0.5;
+        float turn = atan(d.x, d.y) / 6.28318530718;
+        if (turn < 0.0) turn += 1.0;
+        if (!uClockwise) turn = 1.0 - turn;
+        if (turn > uAmount || uAmount <= 0.0) discard;
+    }
+    fragColor = texture(uTexture, vUv) * uColor;
+}
+)";
+
+constexpr long kForgetLinesAfter = 120;
+
+Color Shaded(Color c, float shade) {
+    return {c.r * shade, c.g * shade, c.b * shade, c.a};
+}
+
+}  // namespace
+
+WidgetRenderer::WidgetRenderer(GpuTextureCache& textures, FontLibrary& fonts)
+    : textures_(textures), fonts_(fonts), program_("widgets", kVertex, kFragment) {
+    buffer_.Attribute(0, 2, sizeof(Vertex), offsetof(Vertex, position));
+    buffer_.Attribute(1, 2, sizeof(Vertex), offsetof(Vertex, uv));
+    buffer_.Attribute(2, 2, sizeof(Vertex), offsetof(Vertex, local));
+}
+
+void WidgetRenderer::Draw(const WidgetLayout& layout, glm::ivec2 viewport, const Button* held) {
+    ++frame_;
+    glViewport(0, 0, viewport.x, viewport.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program_.Use();
+    program_.Set("uViewport", glm::vec2(viewport));
+    program_.Set("uTexture", 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (const auto& entry : layout.entries()) {
+        float shade = 1;
+        if (held) {
+            for (const GameObject* o = entry.object; o; o = o->parent()) {
+                if (o == &held->gameObject()) shade = kHeldShade;
+            }
+        }
+        if (entry.image) DrawImage(entry, layout.scale(), shade);
+        if (entry.text) DrawText(entry, layout.scale(), shade);
+    }
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    std::erase_if(
+        lines_, [this](const auto& line) { return frame_ - line.second.used > kForgetLinesAfter; });
+}
+
+void WidgetRenderer::DrawQuads(const std::vector<Vertex>& vertices, GLuint texture,
+                               const Color& color, int fill, float amount, bool clockwise) {
+    if (vertices.empty()) return;
+    program_.Set("uColor", glm::vec4(color.r, color.g, color.b, color.a));
+    program_.Set("uFill", fill);
+    program_.Set("uAmount", amount);
+    program_.Set("uClockwise", clockwise ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    buffer_.Upload(vertices.data(), vertices.size() * sizeof(Vertex));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+}
+
+void WidgetRenderer::DrawImage(const WidgetLayout::Entry& entry, float scale, float shade) {
+    const Image& image = *entry.image;
+    const WidgetLayout::Rect& rect = entry.rect;
+    if (image.color.a <= 0 || rect.size.x <= 0 || rect.size.y <= 0) return;
+    std::vector<Vertex> vertices;
+    auto quad = [&](glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1) {
+        auto at = [&](glm::vec2 p, glm::vec2 uv) {
+            return Vertex{p, uv, (p - rect.min) / rect.size};
+        };
+        // uv0 is the top-left of the texture region, p0 the bottom-left on screen.
+        const Vertex a = at(p0, {uv0.x, uv1.y}), b = at({p1.x, p0.y}, uv1),
+                     c = at(p1, {uv1.x, uv0.y}), d = at({p0.x, p1.y}, uv0);
+        vertices.insert(vertices.end(), {a, b, c, a, c, d});
+    };
+    const Sprite* sprite = image.sprite.get();
+    glm::vec2 uvMin(0, 0), uvMax(1, 1), texels(1, 1);
+    if (sprite && sprite->texture && sprite->texture->Width() > 0) {
+        texels = {sprite->texture->Width(), sprite->texture->Height()};
+        uvMin = glm::vec2(sprite->rect.x, sprite->rect.y) / texels;
+        uvMax =
+            glm::vec2(sprite->rect.x + sprite->rect.width, sprite->rect.y + sprite->rect.height) /
+            texels;
+    }
+    const glm::vec2 low = rect.min, high = rect.min + rect.size;
+    if (image.type == Image::Type::Sliced && sprite) {
+        // The border keeps its size in layout units, shrunk when the widget is smaller.
+        const glm::vec4 b = sprite->border;
+        const float units = sprite->pixelsPerUnit > 0 ? 1 / sprite->pixelsPerUnit : 1;
+        glm::vec2 near = glm::vec2(b.x, b.y) * units, far = glm::vec2(b.z, b.w) * units;
+        const glm::vec2 total = (near + far) * scale;
+        const float fit = std::min({1.0f, total.x > 0 ? rect.size.x / total.x : 1.0f,
+                                    total.y > 0 ? rect.size.y / total.y : 1.0f});
+        const glm::vec2 nearPx = near * scale * fit, farPx = far * scale * fit;
+        const float xs[4] = {low.x, low.x + nearPx.x, high.x - farPx.x, high.x};
+        const float ys[4] = {low.y, low.y + nearPx.y, high.y - farPx.y, high.y};
+        // Texture rows run top to bottom: v grows as the screen y falls.
+        const float us[4] = {uvMin.x, uvMin.x + b.x / texels.x, uvMax.x - b.z / texels.x, uvMax.x};
+        const float vs[4] = {uvMax.y, uvMax.y - b.y / texels.y, uvMin.y + b.w / texels.y, uvMin.y};
+        for (int j = 0; j < 3; ++j) {
+            for (int i = 0; i < 3; ++i) {
+                if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+                quad({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j + 1]},
+                     {us[i + 1], vs[j]});
+            }
+        }
+    } else {
+        quad(low, high, uvMin, uvMax);
+    }
+    int fill = 0;
+    if (image.type == Image::Type::Filled) {
+        fill = image.fillMethod == Image::FillMethod::Horizontal ? 1
+               : image.fillMethod == Image::FillMethod::Vertical ? 2
+                                                                 : 3;
+        if (image.fillAmount <= 0) return;
+    }
+    const GLuint texture = sprite ? textures_.Get(sprite->texture) : textures_.White();
+    DrawQuads(vertices, texture, Shaded(image.color, shade), fill,
+              std::clamp(image.fillAmount, 0.0f, 1.0f), image.fillClockwise);
+}
+
+const std::shared_ptr<const Texture2D>& WidgetRenderer::LineImage(const std::string& text,
+                                                                  int pixels, bool bold) {
+    Line& line = lines_[{bold, pixels, text}];
+    if (!line.image)
+        line.image = std::make_shared<Texture2D>(fonts_.RenderLine(text, pixels, bold));
+    line.used = frame_;
+    return line.image;
+}
+
+void WidgetRenderer::DrawText(const WidgetLayout::Entry& entry, float scale, float shade) {
+    const Text& text = *entry.text;
+    if (text.text.empty() || text.color.a <= 0 || !fonts_.Available()) return;
+    const int pixels = std::max(1, static_cast<int>(std::lround(text.fontSize * scale)));
+    const FontLibrary::Metrics metrics = fonts_.MetricsOf(pixels, text.bold);
+    std::vector<std::string> lines;
+    std::istringstream stream(text.text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    const WidgetLayout::Rect& rect = entry.rect;
+    const float count = static_cast<float>(lines.size());
+    // Capitals and digits sit centred in the rectangle, whatever the font's descent.
+    const float firstBaseline =
+        rect.Centre().y - metrics.capHeight * 0.5f + (count - 1) * 0.5f * metrics.lineSkip;
+    auto draw = [&](glm::vec2 offset, const Color& color) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const auto& image = LineImage(lines[i], pixels, text.bold);
+            if (image->Width() == 0) continue;
+            const glm::vec2 size(image->Width(), image->Height());
+            float left = rect.min.x;
+            if (text.align == Text::Align::Center) left = rect.Centre().x - size.x * 0.5f;
+            if (text.align == Text::Align::Right) left = rect.min.x + rect.size.x - size.x;
+            const float top = firstBaseline - static_cast<float>(i) * metrics.lineSkip +
+                              static_cast<float>(metrics.ascent);
+            // Whole pixels keep the glyphs sharp.
+            const glm::vec2 p0 = glm::round(glm::vec2(left, top - size.y) + offset);
+            const glm::vec2 p1 = p0 + size;
+            const Vertex a{p0, {0, 1}, {0, 0}}, b{{p1.x, p0.y}, {1, 1}, {1, 0}},
+                c{p1, {1, 0}, {1, 1}}, d{{p0.x, p1.y}, {0, 0}, {0, 1}};
+            DrawQuads({a, b, c, a, c, d}, textures_.Get(image), color, 0, 1, true);
+        }
+    };
+    if (text.shadowColor.a > 0) draw(text.shadowOffset * scale, Shaded(text.shadowColor, shade));
+    draw({0, 0}, Shaded(text.color, shade));
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/services/RemoteSettings.hpp"
+#include "platform/services/SettingsJson.hpp"
+
+namespace platform {
+
+// Remote settings served from a JSON file holding one object of key to bool, integer or
+// text. The file is read at construction and again whenever it changes: Poll, called on
+// the main thread once a frame, looks at it and raises the updated notification after a
+// reload. A missing or unreadable file means no values (every key at its default) and one
+// warning naming it; a value of the wrong kind gives that key's default and a warning.
+// Values are never written to the log.
+class FileRemoteSettings : public RemoteSettings {
+  public:
+    explicit FileRemoteSettings(std::filesystem::path file);
+
+    bool GetBool(const std::string& key, bool defaultValue) const override;
+    int GetInt(const std::string& key, int defaultValue) const override;
+    std::string GetString(const std::string& key,
+                          const std::string& defaultValue) const override;
+
+    // Reloads and notifies when the file was replaced, changed, removed or created.
+    void Poll();
+
+  private:
+    struct Stamp {
+        bool exists = false;
+        long long size = 0;
+        long long writtenSeconds = 0;
+        long long writtenNanoseconds = 0;
+        unsigned long long inode = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+
+    Stamp Look() const;
+    void Load();
+    // The value of key when it has the wanted kind; warns when it has another.
+    const SettingsValue* Typed(const std::string& key, SettingsValue::Kind kind,
+                               const char* wanted) const;
+
+    std::filesystem::path file_;
+    Stamp stamp_;
+    SettingsValue values_;
+};
+
+}  // namespace platform

@@ -1,0 +1,155 @@
+#include <exception>
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/Log.hpp"
+#include "sync/changes/SyncEngine.hpp"
+#include "sync/requests/RequestFailure.hpp"
+#include "sync/util/DropboxSyncUtils.hpp"
+
+namespace DBXSync {
+
+namespace fs = std::filesystem;
+using Model::DBXError;
+using Model::DBXErrorType;
+using Model::DBXFileChange;
+using Result = DropboxRequestResult<Bytes>;
+
+namespace {
+
+std::optional<Bytes> ReadCopy(const fs::path& copy) {
+    std::ifstream in(copy, std::ios::binary);
+    if (!in) return std::nullopt;
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+ProgressCallback SyncEngine::OnMainThread(ProgressCallback onProgress) {
+    return Operations::OnMainThread(_layer, std::move(onProgress));
+}
+
+void SyncEngine::ReturnCachedResult(const std::string& path, const ResultCallback<Bytes>& onResult) {
+    std::optional<Bytes> bytes = ReadCopy(_cache->GetPathInCache(path));
+    if (!bytes) {
+        _layer->Log().Log("cache doesnt have file");
+        Operations::DeliverOnMainThread(
+            _layer, onResult,
+            Result::Error(DBXError("File " + path + " is removed on remote",
+                                   DBXErrorType::RemotePathNotFound)));
+        return;
+    }
+    Operations::DeliverOnMainThread(_layer, onResult, Result(std::move(*bytes)));
+}
+
+void SyncEngine::SubscribeToUpdates(const std::string& path, const ResultCallback<Bytes>& onResult,
+                                    const ProgressCallback& onProgress) {
+    std::weak_ptr<SyncEngine> weak = weak_from_this();
+    SubscribeToFileChanges(path, [weak, path, onResult, onProgress](DBXFileChange) {
+        const auto self = weak.lock();
+        if (!self) return;
+        self->UpdateFileFromRemote(
+            path, [self, path, onResult] { self->ReturnCachedResult(path, onResult); },
+            self->OnMainThread(onProgress), [self, onResult](DBXError error) {
+                Operations::DeliverOnMainThread(self->_layer, onResult,
+                                                Result::Error(std::move(error)));
+            });
+    });
+}
+
+void SyncEngine::RetrieveOnline(const std::string& path, const ResultCallback<Bytes>& onResult,
+                                const ProgressCallback& onProgress, bool receiveUpdates) {
+    UpdateFileFromRemote(
+        path,
+        [self = shared_from_this(), path, onResult, onProgress, receiveUpdates] {
+            self->_layer->Log().Log("GetFile: state of dropbox file is " + path + " is synced now");
+            self->ReturnCachedResult(path, onResult);
+            if (receiveUpdates) self->SubscribeToUpdates(path, onResult, onProgress);
+        },
+        OnMainThread(onProgress),
+        [self = shared_from_this(), path, onResult, onProgress, receiveUpdates](DBXError error) {
+            Operations::DeliverOnMainThread(self->_layer, onResult, Result::Error(std::move(error)));
+            if (receiveUpdates) self->SubscribeToUpdates(path, onResult, onProgress);
+        });
+}
+
+void SyncEngine::GetFileAsBytes(std::string path, ResultCallback<Bytes> onResult,
+                                ProgressCallback onProgress, bool useCachedFirst,
+                                bool useCachedIfOffline, bool receiveUpdates) {
+    if (Utils::DropboxSyncUtils::IsBadDropboxPath(path)) {
+        ReportOutcome(onResult, Result::Error(DBXError("Cant get file: bad path " + path,
+                                                       DBXErrorType::BadRequest)));
+        return;
+    }
+    if (useCachedFirst && _cache->IsFileCached(path)) {
+        _layer->Log().Log("GetFile: using cached version");
+        ReturnCachedResult(path, onResult);
+        if (receiveUpdates) SubscribeToUpdates(path, onResult, onProgress);
+        return;
+    }
+    _layer->Probe().IsOnlineAsync([self = shared_from_this(), path, onResult, onProgress,
+                                   useCachedIfOffline, receiveUpdates](bool online) {
+        const DropboxSyncLog& log = self->_layer->Log();
+        try {
+            if (self->_layer->Cancelled()) {
+                Operations::DeliverOnMainThread(
+                    self->_layer, onResult,
+                    Result::Error(CancelledError(DropboxRequestKind::Download)));
+                return;
+            }
+            if (online) {
+                log.Log("GetFile: internet available");
+                self->RetrieveOnline(path, onResult, onProgress, receiveUpdates);
+                return;
+            }
+            log.Log("GetFile: internet not available");
+            if (useCachedIfOffline && self->_cache->IsFileCached(path)) {
+                log.Log("GetFile: cannot check for updates - using cached version");
+                self->ReturnCachedResult(path, onResult);
+                if (receiveUpdates) self->SubscribeToUpdates(path, onResult, onProgress);
+            } else if (receiveUpdates) {
+                std::weak_ptr<SyncEngine> weak = self;
+                self->_recoverOnce([weak, path, onResult, onProgress, useCachedIfOffline] {
+                    if (const auto engine = weak.lock()) {
+                        engine->GetFileAsBytes(path, onResult, onProgress, false,
+                                               useCachedIfOffline, true);
+                    }
+                });
+                self->SubscribeToUpdates(path, onResult, onProgress);
+            } else {
+                Operations::DeliverOnMainThread(
+                    self->_layer, onResult,
+                    Result::Error(DBXError("GetFile: No internet connection",
+                                           DBXErrorType::NetworkProblem)));
+            }
+        } catch (const std::exception& e) {
+            // Logged as the engine logs a failure of this step, and still answered: a
+            // retrieval reports once, whatever happened.
+            platform::Log::Exception(std::string("[DropboxSync] GetFile: ") + e.what());
+            Operations::DeliverOnMainThread(self->_layer, onResult,
+                                            Result::Error(DBXError(e.what(), DBXErrorType::Unknown)));
+        }
+    });
+}
+
+void SyncEngine::GetFileAsLocalCachedPath(std::string path, ResultCallback<std::string> onResult,
+                                          ProgressCallback onProgress, bool useCachedFirst,
+                                          bool useCachedIfOffline, bool receiveUpdates) {
+    const std::string dropboxPath = path;
+    GetFileAsBytes(
+        std::move(path),
+        [self = shared_from_this(), dropboxPath, onResult](Result result) {
+            using PathResult = DropboxRequestResult<std::string>;
+            if (result.error) {
+                Operations::DeliverOnMainThread(self->_layer, onResult,
+                                                PathResult::Error(*result.error));
+                return;
+            }
+            Operations::DeliverOnMainThread(
+                self->_layer, onResult,
+                PathResult(self->_cache->GetPathInCache(dropboxPath).string()));
+        },
+        std::move(onProgress), useCachedFirst, useCachedIfOffline, receiveUpdates);
+}
+
+}  // namespace DBXSync

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "CacheSupport.hpp"
+#include "sync/cache/LocalCache.hpp"
+#include "sync/util/DropboxSyncUtils.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A child process syncing a folder is killed at random moments; after each kill every file
+// that counts as cached has exactly the content hash its metadata records.
+TEST(CacheCrash, EveryCachedFileMatchesItsRecordAfterEachKill) {
+    synctest::SyncClient client;
+    testsupport::TempDir data;
+    std::mt19937 random(20261223);
+    auto content = [&](std::size_t size) {
+        std::string bytes(size, '\0');
+        for (char& c : bytes) c = static_cast<char>(random());
+        return bytes;
+    };
+    constexpr int kFiles = 24;
+    std::vector<std::size_t> sizes;
+    for (int i = 0; i < kFiles; ++i) {
+        sizes.push_back(1024 + random() % (96 * 1024));
+        client.WriteRemoteFile("/many/" + std::to_string(i) + ".bin", content(sizes.back()));
+    }
+    const DBXSync::Cache::LocalCache cache(data.Path(), testsupport::kToken, DBXSync::DropboxSyncLog());
+    int checked = 0;
+    for (int kill = 0; kill < 50; ++kill) {
+        // Some files change, half of them keeping their length, so that a length check alone
+        // would not tell an old record from a new copy.
+        for (int change = 0; change < 4; ++change) {
+            const int file = static_cast<int>(random() % kFiles);
+            if (random() % 2 == 0) sizes[file] = 1024 + random() % (96 * 1024);
+            client.WriteRemoteFile("/many/" + std::to_string(file) + ".bin", content(sizes[file]));
+        }
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            execl(SYNC_CRASH_CHILD, SYNC_CRASH_CHILD, client.store.Url().c_str(),
+                  client.store.CaFile().c_str(), client.probe.Url().c_str(), data.Path().c_str(),
+                  testsupport::kToken, "/many", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10 + random() % 150));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
+
+        const fs::path folder = cache.GetPathInCache("/many");
+        if (!fs::exists(folder)) continue;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().extension() != ".dbxsync") continue;
+            const auto metadata = DBXSync::Cache::LocalCache::ParseLocalMetadata(entry.path());
+            ASSERT_TRUE(metadata) << "a metadata file is unreadable: " << entry.path();
+            if (!cache.IsFileCached(*metadata->path)) continue;
+            EXPECT_EQ(DBXSync::Utils::DropboxSyncUtils::GetDropboxContentHashForFile(
+                          cache.GetPathInCache(*metadata->path)),
+                      metadata->contentHash)
+                << *metadata->path << " after kill " << kill;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+}  // namespace
