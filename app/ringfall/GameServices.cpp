@@ -15,7 +15,9 @@ std::filesystem::path RemoteSettingsFile(const GameServices::Settings& settings)
 }  // namespace
 
 GameServices::GameServices(const Settings& settings)
-    : credentials_(settings.dataFolder / "credentials"),
+    : credentials_(settings.desktopCredentials
+                       ? platform::CredentialStore::ForDesktop(settings.dataFolder / "credentials")
+                       : platform::CredentialStore(settings.dataFolder / "credentials")),
       remoteSettings_(RemoteSettingsFile(settings)),
       analytics_(settings.dataFolder / "analytics.jsonl"),
       orbit_(settings.adNetworks.orbit, settings.seed,

@@ -24,6 +24,9 @@ class GameServices {
         std::filesystem::path remoteSettingsFile;
         platform::AdNetworksSettings adNetworks;
         std::uint64_t seed = 0;
+        // The credentials live in the desktop's Secret Service when one runs; else, and in
+        // headless runs and tests, in the owner-only file of the data folder.
+        bool desktopCredentials = false;
     };
 
     explicit GameServices(const Settings& settings);

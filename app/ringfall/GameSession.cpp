@@ -40,6 +40,7 @@ const char* const kOverlayButtons[] = {"ad_close", "rate_now", "rate_later"};
 GameServices::Settings ServiceSettings(const Options& options, std::uint64_t seed) {
     GameServices::Settings settings;
     settings.dataFolder = platform::DataFolder();
+    settings.desktopCredentials = !options.headless && options.screenshotFile.empty();
     settings.remoteSettingsFile = options.remoteSettingsFile;
     if (!options.adNetworksFile.empty()) {
         settings.adNetworks = platform::AdNetworksSettings::Read(options.adNetworksFile);

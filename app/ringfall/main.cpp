@@ -13,8 +13,6 @@
 #include "app/ringfall/Options.hpp"
 #include "app/ringfall/TemporaryFolder.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/services/CredentialStore.hpp"
-#include "platform/services/DataFolder.hpp"
 #include "platform/services/Screen.hpp"
 
 namespace {
@@ -72,10 +70,6 @@ int main(int argc, char** argv) {
         if (options->headless && options->dataDir.empty()) {
             options->dataDir = scratch.emplace().path().string();
         }
-        if (!options->dataDir.empty()) platform::SetDataFolder(options->dataDir);
-        platform::CredentialStore credentials =
-            platform::CredentialStore::ForDesktop(platform::DataFolder() / "credentials");
-        platform::CredentialStore::SetMain(&credentials);
         const std::filesystem::path assets = FindAssetsFolder(options->assetsDir);
         LevelData data = LevelData::Load(assets / "levels.json");
         if (options->headless) {
@@ -85,7 +79,6 @@ int main(int argc, char** argv) {
         } else {
             RunWindowed(*options, data, assets);
         }
-        platform::CredentialStore::SetMain(nullptr);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "ringfall: %s\n", error.what());
         return 2;

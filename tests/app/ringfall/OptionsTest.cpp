@@ -26,7 +26,8 @@ Parsed Parse(const std::vector<std::string>& args) {
 TEST(GameOptions, ValuesInBothSpellings) {
     const Parsed parsed =
         Parse({"--headless", "--level=1000000", "--seed", "18446744073709551615", "--frames=0",
-               "--levels", "3", "--size", "720x1280", "--input", "in.txt", "--verbose"});
+               "--levels", "3", "--size", "720x1280", "--input", "in.txt",
+               "--remote-settings=remote.json", "--ad-networks", "ads.json", "--verbose"});
     ASSERT_TRUE(parsed.options) << parsed.err;
     EXPECT_EQ(parsed.exitCode, 0);
     EXPECT_TRUE(parsed.options->headless);
@@ -37,6 +38,8 @@ TEST(GameOptions, ValuesInBothSpellings) {
     EXPECT_EQ(parsed.options->screenWidth, 720);
     EXPECT_EQ(parsed.options->screenHeight, 1280);
     EXPECT_EQ(parsed.options->inputFile, "in.txt");
+    EXPECT_EQ(parsed.options->remoteSettingsFile, "remote.json");
+    EXPECT_EQ(parsed.options->adNetworksFile, "ads.json");
     EXPECT_TRUE(parsed.options->verbose);
 }
 
