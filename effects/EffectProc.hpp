@@ -18,13 +18,13 @@ class EffectProc : public platform::Component {
     std::shared_ptr<Effect> AddEffect(std::shared_ptr<Effect> fx);
     // The last effect of the queue, or none.
     std::shared_ptr<Effect> BackEffect() const;
-    void ClearEffects() { m_listEffects.clear(); }
-    bool HasEffects() const { return !m_listEffects.empty(); }
+    void ClearEffects() { listEffects.clear(); }
+    bool HasEffects() const { return !listEffects.empty(); }
 
     void Update() override { UpdateEffects(); }
 
   private:
     void UpdateEffects();
 
-    std::vector<std::shared_ptr<Effect>> m_listEffects;
+    std::vector<std::shared_ptr<Effect>> listEffects;
 };

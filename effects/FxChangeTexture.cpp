@@ -1,14 +1,14 @@
 #include "effects/FxChangeTexture.hpp"
 
 void FxChangeTexture::Update() {
-    if (!IsEnd() || !m_renderer) return;
+    if (!IsEnd() || !_renderer) return;
     // A renderer without a sprite yet gets the whole texture.
     platform::Rect rect;
-    if (m_renderer->sprite) {
-        rect = m_renderer->sprite->rect;
-    } else if (m_texture) {
-        rect = {0, 0, static_cast<float>(m_texture->Width()),
-                static_cast<float>(m_texture->Height())};
+    if (_renderer->sprite) {
+        rect = _renderer->sprite->rect;
+    } else if (_texture) {
+        rect = {0, 0, static_cast<float>(_texture->Width()),
+                static_cast<float>(_texture->Height())};
     }
-    m_renderer->sprite = platform::Sprite::Create(m_texture, rect, {0.5f, 0.5f});
+    _renderer->sprite = platform::Sprite::Create(_texture, rect, {0.5f, 0.5f});
 }

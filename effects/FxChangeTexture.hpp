@@ -12,10 +12,10 @@ class FxChangeTexture : public Effect {
   public:
     FxChangeTexture(platform::SpriteRenderer* renderer,
                     std::shared_ptr<const platform::Texture2D> texture, float fxTime, bool _next)
-        : Effect(fxTime, _next), m_texture(std::move(texture)), m_renderer(renderer) {}
+        : Effect(fxTime, _next), _texture(std::move(texture)), _renderer(renderer) {}
     void Update() override;
 
   private:
-    std::shared_ptr<const platform::Texture2D> m_texture;
-    platform::Handle<platform::SpriteRenderer> m_renderer;
+    std::shared_ptr<const platform::Texture2D> _texture;
+    platform::Handle<platform::SpriteRenderer> _renderer;
 };

@@ -6,6 +6,6 @@ void FxGravity::Update() {
     if (IsEnd()) return;
     platform::GameObject* target = GetTargetObj();
     if (!target) return;
-    m_velocity += platform::Vector3(0, -0.5f, 0) * platform::Time::deltaTime();
-    target->transform().SetPosition(target->transform().position() + m_velocity);
+    mVelocity += platform::Vector3(0, -0.5f, 0) * platform::Time::deltaTime();
+    target->transform().SetPosition(target->transform().position() + mVelocity);
 }

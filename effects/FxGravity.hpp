@@ -8,9 +8,9 @@
 class FxGravity : public Effect {
   public:
     FxGravity() : FxGravity(platform::Vector3(0, 0.2f, 0)) {}
-    explicit FxGravity(platform::Vector3 velocity) : Effect(2.0f, true), m_velocity(velocity) {}
+    explicit FxGravity(platform::Vector3 velocity) : Effect(2.0f, true), mVelocity(velocity) {}
     void Update() override;
 
   private:
-    platform::Vector3 m_velocity;
+    platform::Vector3 mVelocity;
 };

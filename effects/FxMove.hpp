@@ -7,12 +7,12 @@
 class FxMove : public Effect {
   public:
     FxMove(platform::Vector3 _offset, float fxTime, bool _next)
-        : Effect(fxTime, _next), m_offset(_offset) {}
+        : Effect(fxTime, _next), offset(_offset) {}
     void Update() override;
 
-    platform::Vector3 m_offset;
+    platform::Vector3 offset;
 
   private:
-    bool m_first = true;
-    platform::Vector3 m_fromPos{};
+    bool first = true;
+    platform::Vector3 fromPos{};
 };

@@ -8,14 +8,14 @@
 class FxMoveRigidTo : public Effect {
   public:
     FxMoveRigidTo(platform::Vector3 pos, float fxTime, bool _next)
-        : Effect(fxTime, _next), m_toPos(pos) {}
+        : Effect(fxTime, _next), toPos(pos) {}
     void Update() override;
 
-    platform::Vector3 endPos() const { return m_toPos; }
-    platform::Vector3 startPos() const { return m_fromPos; }
+    platform::Vector3 endPos() const { return toPos; }
+    platform::Vector3 startPos() const { return fromPos; }
 
   private:
-    bool m_first = true;
-    platform::Vector3 m_toPos;
-    platform::Vector3 m_fromPos{};
+    bool first = true;
+    platform::Vector3 toPos;
+    platform::Vector3 fromPos{};
 };

@@ -8,15 +8,15 @@
 class FxMoveTo : public Effect {
   public:
     FxMoveTo(platform::Vector3 pos, bool localPos, float fxTime, bool _next)
-        : Effect(fxTime, _next), m_local(localPos), m_toPos(pos) {}
+        : Effect(fxTime, _next), local(localPos), toPos(pos) {}
     void Update() override;
 
-    platform::Vector3 endPos() const { return m_toPos; }
-    platform::Vector3 startPos() const { return m_fromPos; }
+    platform::Vector3 endPos() const { return toPos; }
+    platform::Vector3 startPos() const { return fromPos; }
 
   private:
-    bool m_first = true;
-    bool m_local;
-    platform::Vector3 m_toPos;
-    platform::Vector3 m_fromPos{};
+    bool first = true;
+    bool local;
+    platform::Vector3 toPos;
+    platform::Vector3 fromPos{};
 };

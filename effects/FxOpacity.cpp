@@ -9,5 +9,5 @@ void FxOpacity::SetOpacity(float f) {
 }
 
 void FxOpacity::Update() {
-    SetOpacity(m_alphaFrom + (m_alphaTo - m_alphaFrom) * GetCoeff());
+    SetOpacity(alphaFrom + (alphaTo - alphaFrom) * GetCoeff());
 }

@@ -6,13 +6,13 @@
 class FxOpacity : public Effect {
   public:
     FxOpacity(float a, float b, float fxTime, bool _next)
-        : Effect(fxTime, _next), m_alphaFrom(a), m_alphaTo(b) {}
-    void onStart() override { SetOpacity(m_alphaFrom); }
+        : Effect(fxTime, _next), alphaFrom(a), alphaTo(b) {}
+    void onStart() override { SetOpacity(alphaFrom); }
     void Update() override;
 
   private:
     void SetOpacity(float f);
 
-    float m_alphaFrom;
-    float m_alphaTo;
+    float alphaFrom;
+    float alphaTo;
 };

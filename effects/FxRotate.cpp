@@ -5,7 +5,7 @@ void FxRotate<Axis>::Update() {
     platform::GameObject* target = GetTargetObj();
     if (!target) return;
     platform::Vector3 angles = target->transform().localEulerAngles();
-    angles[Axis] = IsEnd() ? m_to : m_from + GetCoeff() * (m_to - m_from);
+    angles[Axis] = IsEnd() ? _to : _from + GetCoeff() * (_to - _from);
     target->transform().SetLocalEulerAngles(angles);
 }
 

@@ -7,12 +7,12 @@ template <int Axis>
 class FxRotate : public Effect {
   public:
     FxRotate(float from, float to, float fxTime, bool _next)
-        : Effect(fxTime, _next), m_from(from), m_to(to) {}
+        : Effect(fxTime, _next), _from(from), _to(to) {}
     void Update() override;
 
   private:
-    float m_from;
-    float m_to;
+    float _from;
+    float _to;
 };
 using FxRotateX = FxRotate<0>;
 using FxRotateY = FxRotate<1>;

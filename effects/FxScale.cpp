@@ -2,6 +2,6 @@
 
 void FxScale::Update() {
     if (platform::GameObject* target = GetTargetObj()) {
-        target->transform().SetLocalScale(m_from + (m_to - m_from) * GetCoeff());
+        target->transform().SetLocalScale(_from + (_to - _from) * GetCoeff());
     }
 }

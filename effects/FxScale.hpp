@@ -9,10 +9,10 @@ class FxScale : public Effect {
     FxScale(float fromScale, float toScale, float fxTime, bool _next)
         : FxScale(platform::Vector3(fromScale), platform::Vector3(toScale), fxTime, _next) {}
     FxScale(platform::Vector3 fromScale, platform::Vector3 toScale, float fxTime, bool _next)
-        : Effect(fxTime, _next), m_from(fromScale), m_to(toScale) {}
+        : Effect(fxTime, _next), _from(fromScale), _to(toScale) {}
     void Update() override;
 
   private:
-    platform::Vector3 m_from;
-    platform::Vector3 m_to;
+    platform::Vector3 _from;
+    platform::Vector3 _to;
 };

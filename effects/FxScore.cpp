@@ -8,7 +8,7 @@ void FxScore::Update() {
     platform::GameObject* target = GetTargetObj();
     if (!target) return;
     if (auto* text = target->GetComponent<platform::Text>()) {
-        const int shown = m_from + static_cast<int>(GetCoeff() * static_cast<float>(m_to - m_from));
+        const int shown = _from + static_cast<int>(GetCoeff() * static_cast<float>(_to - _from));
         text->text = std::to_string(shown);
     }
 }

@@ -5,10 +5,10 @@
 // Counts the target's UI text from one number to another, alongside the next effect.
 class FxScore : public Effect {
   public:
-    FxScore(int from, int to, float time) : Effect(time, true), m_from(from), m_to(to) {}
+    FxScore(int from, int to, float time) : Effect(time, true), _from(from), _to(to) {}
     void Update() override;
 
   private:
-    int m_from;
-    int m_to;
+    int _from;
+    int _to;
 };

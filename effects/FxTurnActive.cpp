@@ -2,5 +2,5 @@
 
 void FxTurnActive::Update() {
     if (!IsEnd()) return;
-    if (platform::GameObject* target = GetTargetObj()) target->SetActive(m_activate);
+    if (platform::GameObject* target = GetTargetObj()) target->SetActive(_activate);
 }

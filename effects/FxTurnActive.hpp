@@ -6,9 +6,9 @@
 class FxTurnActive : public Effect {
   public:
     FxTurnActive(bool activate, float fxTime, bool _next)
-        : Effect(fxTime, _next), m_activate(activate) {}
+        : Effect(fxTime, _next), _activate(activate) {}
     void Update() override;
 
   private:
-    bool m_activate;
+    bool _activate;
 };

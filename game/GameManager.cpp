@@ -17,18 +17,18 @@
 
 using platform::Color;
 
-GameManager* GameManager::m_instance = nullptr;
+GameManager* GameManager::_instance = nullptr;
 
 GameManager::GameManager() {
-    m_instance = this;
+    _instance = this;
 }
 
 GameManager::~GameManager() {
-    if (m_instance == this) m_instance = nullptr;
+    if (_instance == this) _instance = nullptr;
 }
 
 void GameManager::Awake() {
-    m_startPos = m_ballMover ? m_ballMover->transform().position() : platform::Vector3(0);
+    startPos = m_ballMover ? m_ballMover->transform().position() : platform::Vector3(0);
     m_fire = GetComponent<FireBall>();
     m_ball = m_ballMover ? m_ballMover->GetComponent<Ball>() : nullptr;
     GameEvents& events = GameEvents::Of(*this);
@@ -50,26 +50,26 @@ void GameManager::Start() {
 }
 
 void GameManager::Restart() {
-    m_pitch = 0;
-    m_numKilled = 0;
-    m_bContinue = false;
-    m_finished = false;
-    m_ballMover->transform().SetPosition(m_startPos);
+    pitch = 0;
+    numKilled = 0;
+    bContinue = false;
+    finished = false;
+    m_ballMover->transform().SetPosition(startPos);
     m_ballMover->Reset();
     m_ball->Reset();
     m_ball->SetFireMode(false);
     const int level = DataManager::Level();
     platform::GameObject* shape = ShapeMan::Instance()->GetShape(level);
     const Skin& skin = SkinMan::Instance()->GetSkin(level);
-    m_numBricks = m_roadBuilder->Build(level, skin, shape);
+    numBricks = m_roadBuilder->Build(level, skin, shape);
     m_ui->m_gameUI->ShowFireBar(false, Color::White());
-    if (m_background) m_background->gradient = skin.background;
+    if (background) background->gradient = skin.background;
     if (m_camera) m_camera->transform().SetPosition({0, 0, 0});
-    GameEvents::Of(*this).levelStarted.Raise(level, m_numBricks);
+    GameEvents::Of(*this).levelStarted.Raise(level, numBricks);
 }
 
 void GameManager::Continue() {
-    m_bContinue = true;
+    bContinue = true;
     const platform::Vector3 pos = m_roadBuilder->TopFigurePos();
     m_ballMover->Reset(pos);
     if (auto* ball = m_ballMover->GetComponent<Ball>()) ball->Reset();
@@ -82,11 +82,11 @@ void GameManager::onClick(bool pressed) {
 }
 
 void GameManager::onBrickCrash() {
-    SoundManager::PlayPitch("brick", m_pitch, 0);
-    m_pitch += 0.06f;
-    m_numKilled += 1;
-    GameEvents::Of(*this).levelProgress.Raise(m_numKilled, m_numBricks);
-    m_ui->m_gameUI->UpdateUI(static_cast<float>(m_numKilled) / static_cast<float>(m_numBricks));
+    SoundManager::PlayPitch("brick", pitch, 0);
+    pitch += 0.06f;
+    numKilled += 1;
+    GameEvents::Of(*this).levelProgress.Raise(numKilled, numBricks);
+    m_ui->m_gameUI->UpdateUI(static_cast<float>(numKilled) / static_cast<float>(numBricks));
     m_roadBuilder->UpdateVisible();
     m_fire->OnKillBrick();
     if (m_fire->m_fire && !m_ball->IsFireMode()) {
@@ -97,7 +97,7 @@ void GameManager::onBrickCrash() {
 }
 
 void GameManager::onCrash() {
-    const bool canContinue = !m_bContinue && m_numKilled > 10;
+    const bool canContinue = !bContinue && numKilled > 10;
     GameEvents::Of(*this).levelCrashed.Raise(canContinue);
     SoundManager::Play("game_over", 0);
     m_ui->ShowGameOver(canContinue);
@@ -105,8 +105,8 @@ void GameManager::onCrash() {
 }
 
 void GameManager::onFinish() {
-    if (m_finished) return;
-    m_finished = true;
+    if (finished) return;
+    finished = true;
     GameEvents::Of(*this).levelFinished.Raise();
     SoundManager::Play("game_compl", 0);
     m_ui->ShowWin(DataManager::Level());
@@ -124,10 +124,10 @@ void GameManager::Update() {
 }
 
 void GameManager::FixedUpdate() {
-    if (m_numBricks - m_numKilled > 2 && m_camera && m_ballMover) {
+    if (numBricks - numKilled > 2 && m_camera && m_ballMover) {
         const platform::Vector3 c = m_camera->transform().position();
         const float y = c.y + (m_ballMover->Pos().y - c.y) * 0.1f;
         m_camera->transform().SetPosition({0, y, c.z});
     }
-    m_pitch = std::max(m_pitch - 0.011f, 1.0f);
+    pitch = std::max(pitch - 0.011f, 1.0f);
 }

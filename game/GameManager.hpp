@@ -28,7 +28,7 @@ class GameManager : public platform::Component {
     GameManager(const GameManager&) = delete;
     ~GameManager() override;
 
-    static GameManager* Instance() { return m_instance; }
+    static GameManager* Instance() { return _instance; }
 
     void Awake() override;
     void Start() override;
@@ -48,16 +48,16 @@ class GameManager : public platform::Component {
     platform::Handle<BallMover> m_ballMover;
     platform::Handle<Ball> m_ball;
     platform::Handle<RoadBuilder> m_roadBuilder;
-    platform::Handle<platform::SkyBackground> m_background;
+    platform::Handle<platform::SkyBackground> background;
     platform::Handle<FireBall> m_fire;
-    int m_numBricks = 0;
-    int m_numKilled = 0;
-    bool m_bContinue = false;
-    float m_pitch = 1.0f;
-    platform::Vector3 m_startPos{0, 0, 0};
-    bool m_finished = false;
+    int numBricks = 0;
+    int numKilled = 0;
+    bool bContinue = false;
+    float pitch = 1.0f;
+    platform::Vector3 startPos{0, 0, 0};
+    bool finished = false;
 
   private:
-    static GameManager* m_instance;
+    static GameManager* _instance;
     std::vector<Subscription> m_subscriptions;
 };

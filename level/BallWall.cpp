@@ -12,7 +12,7 @@ using platform::GameObject;
 
 void BallWall::Start() {
     auto* own = GetComponent<platform::MeshRenderer>();
-    auto* source = m_mat ? m_mat->GetComponent<platform::MeshRenderer>() : nullptr;
+    auto* source = mat ? mat->GetComponent<platform::MeshRenderer>() : nullptr;
     if (own && source) own->material = source->material;
 }
 

@@ -9,5 +9,5 @@ class BallWall : public platform::Component {
     void Start() override;
     void OnTriggerEnter(platform::Collider& other) override;
 
-    platform::Handle<platform::GameObject> m_mat;
+    platform::Handle<platform::GameObject> mat;
 };

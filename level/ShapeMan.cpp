@@ -2,16 +2,16 @@
 
 #include "level/CatalogueIndex.hpp"
 
-ShapeMan* ShapeMan::m_instance = nullptr;
+ShapeMan* ShapeMan::_instance = nullptr;
 
 ShapeMan::ShapeMan() {
-    m_instance = this;
+    _instance = this;
 }
 ShapeMan::ShapeMan(const ShapeMan& other) : Component(other), m_list(other.m_list) {
-    m_instance = this;
+    _instance = this;
 }
 ShapeMan::~ShapeMan() {
-    if (m_instance == this) m_instance = nullptr;
+    if (_instance == this) _instance = nullptr;
 }
 
 platform::GameObject* ShapeMan::GetShape(int level) const {

@@ -14,10 +14,10 @@ class ShapeMan : public platform::Component {
     ShapeMan(const ShapeMan& other);
     ~ShapeMan() override;
 
-    static ShapeMan* Instance() { return m_instance; }
+    static ShapeMan* Instance() { return _instance; }
     platform::GameObject* GetShape(int level) const;
 
     std::vector<platform::Handle<platform::GameObject>> m_list;
 
-    static ShapeMan* m_instance;
+    static ShapeMan* _instance;
 };

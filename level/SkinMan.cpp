@@ -2,16 +2,16 @@
 
 #include "level/CatalogueIndex.hpp"
 
-SkinMan* SkinMan::m_instance = nullptr;
+SkinMan* SkinMan::_instance = nullptr;
 
 SkinMan::SkinMan() {
-    m_instance = this;
+    _instance = this;
 }
 SkinMan::SkinMan(const SkinMan& other) : Component(other), m_list(other.m_list) {
-    m_instance = this;
+    _instance = this;
 }
 SkinMan::~SkinMan() {
-    if (m_instance == this) m_instance = nullptr;
+    if (_instance == this) _instance = nullptr;
 }
 
 const Skin& SkinMan::GetSkin(int i) const {

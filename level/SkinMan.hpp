@@ -12,11 +12,11 @@ class SkinMan : public platform::Component {
     SkinMan(const SkinMan& other);
     ~SkinMan() override;
 
-    static SkinMan* Instance() { return m_instance; }
+    static SkinMan* Instance() { return _instance; }
     const Skin& GetSkin(int i) const;
 
     std::vector<Skin> m_list;
 
   private:
-    static SkinMan* m_instance;
+    static SkinMan* _instance;
 };

@@ -6,7 +6,7 @@ using platform::SoundSource;
 
 std::map<std::string, platform::Handle<SoundSource>> SoundManager::m_clips;
 bool SoundManager::m_sfxMute = false;
-platform::Handle<SoundManager> SoundManager::m_instance;
+platform::Handle<SoundManager> SoundManager::_instance;
 
 void SoundManager::Start() {
     m_clips.clear();
@@ -17,12 +17,12 @@ void SoundManager::Start() {
 }
 
 void SoundManager::OnDestroy() {
-    if (m_instance.get() == this) m_clips.clear();
+    if (_instance.get() == this) m_clips.clear();
 }
 
 SoundSource* SoundManager::CopyOf(SoundSource& source, float delay) {
     platform::GameObject& owner =
-        m_instance ? m_instance->gameObject() : *source.gameObject().parent();
+        _instance ? _instance->gameObject() : *source.gameObject().parent();
     platform::GameObject* copy = platform::Instantiate(source.gameObject(), &owner);
     platform::Destroy(copy, delay + 2.0f);
     return copy->GetComponent<SoundSource>();

@@ -17,7 +17,7 @@ class SoundManager : public platform::Component {
     static bool PlayPitch(const std::string& name, float pitch, float delay = 0);
     static bool Stop(const std::string& name);
 
-    void Awake() override { m_instance = this; }
+    void Awake() override { _instance = this; }
     void Start() override;
     void OnDestroy() override;
 
@@ -29,5 +29,5 @@ class SoundManager : public platform::Component {
 
     static std::map<std::string, platform::Handle<platform::SoundSource>> m_clips;
     static bool m_sfxMute;
-    static platform::Handle<SoundManager> m_instance;
+    static platform::Handle<SoundManager> _instance;
 };

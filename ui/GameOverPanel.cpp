@@ -13,13 +13,13 @@ void GameOverPanel::Show(bool canContinue, float /*percentComplete*/) {
     Window::Show(true);
     const bool loaded = MyMonetizationManager::IsRewardVideoLoaded();
     platform::Log::Error(std::string("Ads: ") + (loaded ? "True" : "False"));
-    if (MyMonetizationManager::IsRewardVideoLoaded() && m_giveChance && m_canContinue) {
-        if (m_retryBtn) m_retryBtn->SetActive(false);
-        if (m_continueBtn) m_continueBtn->SetActive(true);
+    if (MyMonetizationManager::IsRewardVideoLoaded() && GiveChance && m_canContinue) {
+        if (retryBtn) retryBtn->SetActive(false);
+        if (continueBtn) continueBtn->SetActive(true);
         Invoke([this] { RetryEnable(); }, 2.0f);
     } else {
-        if (m_retryBtn) m_retryBtn->SetActive(true);
-        if (m_continueBtn) m_continueBtn->SetActive(false);
+        if (retryBtn) retryBtn->SetActive(true);
+        if (continueBtn) continueBtn->SetActive(false);
     }
 }
 
@@ -28,7 +28,7 @@ void GameOverPanel::Show(bool canContinue, float /*percentComplete*/) {
 void GameOverPanel::ContinueBtn() {
     MyMonetizationManager::ShowRewardVideoAd([](bool success) {
         if (!success) return;
-        m_giveChance = false;
+        GiveChance = false;
         if (MainThreadDispatcher* dispatcher = MainThreadDispatcher::Instance()) {
             dispatcher->Enqueue(FinishVideo());
         }
@@ -36,13 +36,13 @@ void GameOverPanel::ContinueBtn() {
 }
 
 void GameOverPanel::RetryBtn() {
-    m_giveChance = true;
+    GiveChance = true;
     MyMonetizationManager::ShowInterstitialAd();
     UIManager::Instance()->onClickRestart();
 }
 
 void GameOverPanel::RetryEnable() {
-    if (m_retryBtn) m_retryBtn->SetActive(true);
+    if (retryBtn) retryBtn->SetActive(true);
 }
 
 platform::Routine GameOverPanel::FinishVideo() {

@@ -21,12 +21,12 @@ class GameOverPanel : public Window {
     // more than ten rings broken.
     bool CanContinue() const { return m_canContinue; }
 
-    platform::Handle<platform::GameObject> m_continueBtn;
-    platform::Handle<platform::GameObject> m_retryBtn;
-    platform::Handle<platform::GameObject> m_waveAds;
+    platform::Handle<platform::GameObject> continueBtn;
+    platform::Handle<platform::GameObject> retryBtn;
+    platform::Handle<platform::GameObject> waveAds;
 
     // Set by the reward callback, which may run on an ad network's thread.
-    static inline std::atomic<bool> m_giveChance{true};
+    static inline std::atomic<bool> GiveChance{true};
 
   private:
     bool m_canContinue = false;

@@ -9,13 +9,13 @@
 
 void GameWinPanel::Show(int level) {
     Window::Show(true);
-    if (m_txtComplete) m_txtComplete->text = "Level " + std::to_string(level) + "\nCOMPLETED!";
+    if (txtComplete) txtComplete->text = "Level " + std::to_string(level) + "\nCOMPLETED!";
     MyMonetization::MyMonetizationManager::LevelCompleteEvent(level);
     NativeReview::NativeRateManager::RequestReview();
 }
 
 void GameWinPanel::NextBtn() {
-    GameOverPanel::m_giveChance = true;
+    GameOverPanel::GiveChance = true;
     MyMonetization::MyMonetizationManager::ShowInterstitialAd();
     UIManager::Instance()->onClickNext();
 }

@@ -9,6 +9,6 @@ class GameWinPanel : public Window {
     void Show(int level);
     void NextBtn();
 
-    platform::Handle<platform::GameObject> m_waveAds;
-    platform::Handle<platform::Text> m_txtComplete;
+    platform::Handle<platform::GameObject> waveAds;
+    platform::Handle<platform::Text> txtComplete;
 };

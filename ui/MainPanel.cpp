@@ -11,11 +11,11 @@ void MainPanel::Start() {
 }
 
 void MainPanel::ResetSoundSprite() {
-    if (m_soundBtn) m_soundBtn->sprite = m_soundSprites[DataManager::MuteSFX() ? 0 : 1];
+    if (soundBtn) soundBtn->sprite = soundSprites[DataManager::MuteSFX() ? 0 : 1];
 }
 
 void MainPanel::ResetVibrateSprite() {
-    if (m_vibrateBtn) m_vibrateBtn->sprite = m_vibrateSprites[DataManager::VibrateDevice() ? 1 : 0];
+    if (vibrateBtn) vibrateBtn->sprite = vibrateSprites[DataManager::VibrateDevice() ? 1 : 0];
 }
 
 void MainPanel::SoundBtn() {
@@ -30,5 +30,5 @@ void MainPanel::VibrateBtn() {
 }
 
 void MainPanel::SettingBtn() {
-    if (m_settingContainer) m_settingContainer->SetActive(!m_settingContainer->activeSelf());
+    if (settingContainer) settingContainer->SetActive(!settingContainer->activeSelf());
 }

@@ -19,9 +19,9 @@ class MainPanel : public Window {
     void ResetSoundSprite();
     void ResetVibrateSprite();
 
-    platform::Handle<platform::GameObject> m_settingContainer;
-    platform::Handle<platform::Image> m_soundBtn;
-    std::array<std::shared_ptr<const platform::Sprite>, 2> m_soundSprites;  // muted, on
-    platform::Handle<platform::Image> m_vibrateBtn;
-    std::array<std::shared_ptr<const platform::Sprite>, 2> m_vibrateSprites;  // off, on
+    platform::Handle<platform::GameObject> settingContainer;
+    platform::Handle<platform::Image> soundBtn;
+    std::array<std::shared_ptr<const platform::Sprite>, 2> soundSprites;  // muted, on
+    platform::Handle<platform::Image> vibrateBtn;
+    std::array<std::shared_ptr<const platform::Sprite>, 2> vibrateSprites;  // off, on
 };

@@ -3,7 +3,7 @@
 #include "services/DataManager.hpp"
 #include "services/GameEvents.hpp"
 
-platform::Handle<UIManager> UIManager::m_instance;
+platform::Handle<UIManager> UIManager::_instance;
 
 void UIManager::ShowMainMenu(bool show) {
     if (show || m_mainMenu->IsVisible()) m_mainMenu->Show(show);

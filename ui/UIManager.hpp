@@ -12,9 +12,9 @@
 // event hub for the level controller.
 class UIManager : public platform::Component {
   public:
-    static UIManager* Instance() { return m_instance.get(); }
+    static UIManager* Instance() { return _instance.get(); }
 
-    void Awake() override { m_instance = this; }
+    void Awake() override { _instance = this; }
     void Start() override { ShowMainMenu(true); }
 
     void ShowMainMenu(bool show);
@@ -32,5 +32,5 @@ class UIManager : public platform::Component {
     platform::Handle<GameWinPanel> m_wndGameWin;
 
   private:
-    static platform::Handle<UIManager> m_instance;
+    static platform::Handle<UIManager> _instance;
 };

@@ -163,10 +163,10 @@ AutoPlayer::Decision AutoPlayer::Step() {
 // the window shows it.
 std::optional<std::string> AutoPlayer::GameOverChoice() {
     const GameOverPanel& window = *scene_.ui->m_wndGameOver;
-    if (!triedContinue_ && window.m_continueBtn && window.m_continueBtn->activeSelf()) {
+    if (!triedContinue_ && window.continueBtn && window.continueBtn->activeSelf()) {
         triedContinue_ = true;
         return "continue";
     }
-    if (window.m_retryBtn && window.m_retryBtn->activeSelf()) return "retry";
+    if (window.retryBtn && window.retryBtn->activeSelf()) return "retry";
     return std::nullopt;
 }

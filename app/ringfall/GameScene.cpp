@@ -265,7 +265,7 @@ GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
     game->m_camera = carrier;
     game->m_ballMover = mover;
     game->m_roadBuilder = road;
-    game->m_background = sky;
+    game->background = sky;
 
     // The monetization package's two singletons; both survive scene loads.
     GameObject* monetization = scene.CreateObject("Monetization");

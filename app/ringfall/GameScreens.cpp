@@ -173,11 +173,11 @@ MainPanel* BuildMainMenu(platform::Scene& scene, GameObject* canvas,
     AddImage(drawer, {1, 1, 1, 0.35f}, GameArt::RoundedBox(40), Image::Type::Sliced);
     GameObject* sound = Widget(scene, "Sound", drawer, {0.5f, 0}, {0, 46}, {64, 64});
     GameObject* vibrate = Widget(scene, "Vibrate", drawer, {0.5f, 0}, {0, 124}, {64, 64});
-    mainPanel->m_settingContainer = drawer;
-    mainPanel->m_soundBtn = AddImage(sound, kWhite);
-    mainPanel->m_soundSprites = {GameArt::SoundIcon(64, false), GameArt::SoundIcon(64, true)};
-    mainPanel->m_vibrateBtn = AddImage(vibrate, kWhite);
-    mainPanel->m_vibrateSprites = {GameArt::VibrateIcon(64, false), GameArt::VibrateIcon(64, true)};
+    mainPanel->settingContainer = drawer;
+    mainPanel->soundBtn = AddImage(sound, kWhite);
+    mainPanel->soundSprites = {GameArt::SoundIcon(64, false), GameArt::SoundIcon(64, true)};
+    mainPanel->vibrateBtn = AddImage(vibrate, kWhite);
+    mainPanel->vibrateSprites = {GameArt::VibrateIcon(64, false), GameArt::VibrateIcon(64, true)};
     buttons["sound"] = AddButton(sound, [mainPanel] { mainPanel->SoundBtn(); });
     buttons["vibrate"] = AddButton(vibrate, [mainPanel] { mainPanel->VibrateBtn(); });
     drawer->SetActive(false);
@@ -206,9 +206,9 @@ GameOverPanel* BuildGameOver(platform::Scene& scene, GameObject* canvas,
     fit->m_heightWithout = 376;
     buttons["continue"] = AddButton(cont, [panel] { panel->ContinueBtn(); });
     buttons["retry"] = AddButton(retry, [panel] { panel->RetryBtn(); });
-    panel->m_continueBtn = cont;
-    panel->m_retryBtn = retry;
-    panel->m_waveAds = Widget(scene, "WaveAds", card, {0.5f, 0}, {0, -130}, {320, 180});
+    panel->continueBtn = cont;
+    panel->retryBtn = retry;
+    panel->waveAds = Widget(scene, "WaveAds", card, {0.5f, 0}, {0, -130}, {320, 180});
     window->SetActive(false);
     return panel;
 }
@@ -220,11 +220,11 @@ GameWinPanel* BuildWin(platform::Scene& scene, GameObject* canvas,
     auto* panel = window->AddComponent<GameWinPanel>();
     AddText(Widget(scene, "Stars", card, {0.5f, 0.85f}, {0, 0}, {400, 70}), "\u2605 \u2605 \u2605",
             52, kGold, {0.6f, 0.35f, 0, 0.25f});
-    panel->m_txtComplete =
+    panel->txtComplete =
         AddText(Widget(scene, "Complete", card, {0.5f, 0.57f}, {0, 0}, {420, 150}), "", 46, kInk);
     GameObject* next = PillButton(scene, "Next", card, {0.5f, 0.2f}, "NEXT", kAccent);
     buttons["next"] = AddButton(next, [panel] { panel->NextBtn(); });
-    panel->m_waveAds = Widget(scene, "WaveAds", card, {0.5f, 0}, {0, -130}, {320, 180});
+    panel->waveAds = Widget(scene, "WaveAds", card, {0.5f, 0}, {0, -130}, {320, 180});
     window->SetActive(false);
     return panel;
 }

@@ -210,11 +210,11 @@ void GameSession::TraceWindows() {
     };
     report(shownMenu_, ui->m_mainMenu->IsVisible(), "main_menu", {});
     const bool offered =
-        ui->m_wndGameOver->m_continueBtn && ui->m_wndGameOver->m_continueBtn->activeSelf();
+        ui->m_wndGameOver->continueBtn && ui->m_wndGameOver->continueBtn->activeSelf();
     report(shownOver_, ui->m_wndGameOver->IsVisible(), "game_over",
            JsonObject{{"continue_offered", offered}});
     const std::string text =
-        ui->m_wndGameWin->m_txtComplete ? ui->m_wndGameWin->m_txtComplete->text : "";
+        ui->m_wndGameWin->txtComplete ? ui->m_wndGameWin->txtComplete->text : "";
     report(shownWin_, ui->m_wndGameWin->IsVisible(), "win", JsonObject{{"text", text}});
 }
 

@@ -52,11 +52,11 @@ class MonetizationScenario : public GameHarness {
         const int deaths = Count("ball_dead");
         if (rings > 0) {
             Press();
-            for (int i = 0; i < 1200 && game.game->m_numKilled < rings; ++i) Frames(1);
+            for (int i = 0; i < 1200 && game.game->numKilled < rings; ++i) Frames(1);
             Release();
             Frames(45);
         }
-        MakeAllWalls(static_cast<size_t>(game.game->m_numKilled));
+        MakeAllWalls(static_cast<size_t>(game.game->numKilled));
         Press();
         for (int i = 0; i < 120 && Count("ball_dead") == deaths; ++i) Frames(1);
         Release();
@@ -65,8 +65,8 @@ class MonetizationScenario : public GameHarness {
         Frames(1);
         ASSERT_TRUE(GameOverShowing());
     }
-    bool ContinueOffered() const { return game.ui->m_wndGameOver->m_continueBtn->activeSelf(); }
-    bool RetryShown() const { return game.ui->m_wndGameOver->m_retryBtn->activeSelf(); }
+    bool ContinueOffered() const { return game.ui->m_wndGameOver->continueBtn->activeSelf(); }
+    bool RetryShown() const { return game.ui->m_wndGameOver->retryBtn->activeSelf(); }
     std::vector<std::string> Shows() const {
         std::vector<std::string> shows;
         for (const auto& ad : ads) {
@@ -112,7 +112,7 @@ TEST_F(MonetizationScenario, AWatchedVideoRevivesTheBallOnceAndRetryOffersItAgai
     StartLevel(Ads(kReady, kNone));
     DieAfter(12);
     ASSERT_TRUE(ContinueOffered());
-    const int killed = game.game->m_numKilled;
+    const int killed = game.game->numKilled;
     const float top = game.road->TopFigurePos().y;
     Click("continue");
     EXPECT_TRUE(GameOverShowing()) << "the window waits for the video";
@@ -120,7 +120,7 @@ TEST_F(MonetizationScenario, AWatchedVideoRevivesTheBallOnceAndRetryOffersItAgai
     EXPECT_THAT(Shows(), ::testing::ElementsAre("OrbitMonetization rewarded show"));
     EXPECT_FALSE(GameOverShowing());
     EXPECT_FALSE(game.ball->IsKilled());
-    EXPECT_EQ(game.game->m_numKilled, killed) << "the progress is kept";
+    EXPECT_EQ(game.game->numKilled, killed) << "the progress is kept";
     EXPECT_EQ(Count("level_start 1 40"), 1) << "no restart";
     Frames(30);
     EXPECT_GT(game.ballMover->transform().position().y, top) << "above the topmost standing ring";

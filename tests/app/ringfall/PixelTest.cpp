@@ -192,7 +192,7 @@ TEST_F(PixelTest, TheMenuGoesWithTheFirstPressOnTheGame) {
     Pointer(true, 58, kHeight - 58);
     Pointer(false, 58, kHeight - 58);
     Frames(2);
-    EXPECT_TRUE(Ui().m_mainMenu->m_settingContainer->activeSelf());
+    EXPECT_TRUE(Ui().m_mainMenu->settingContainer->activeSelf());
     EXPECT_TRUE(Ui().m_mainMenu->IsVisible());
 
     // A press on the tower is the finger.

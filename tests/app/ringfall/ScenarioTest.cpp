@@ -35,8 +35,8 @@ TEST_F(Scenario, HoldingIntoAWallWithoutABreakKillsAndOpensGameOver) {
     EXPECT_TRUE(game.ball->IsKilled());
     Frames(1);
     EXPECT_TRUE(GameOverShowing());
-    EXPECT_FALSE(game.ui->m_wndGameOver->m_continueBtn->activeSelf()) << "no rewarded video yet";
-    EXPECT_TRUE(game.ui->m_wndGameOver->m_retryBtn->activeSelf());
+    EXPECT_FALSE(game.ui->m_wndGameOver->continueBtn->activeSelf()) << "no rewarded video yet";
+    EXPECT_TRUE(game.ui->m_wndGameOver->retryBtn->activeSelf());
     EXPECT_FALSE(game.ui->m_wndGameOver->CanContinue()) << "no more than ten rings broken";
 }
 
@@ -129,8 +129,8 @@ TEST_F(Scenario, QuickStreakFillsTheMeterFireSmashesWallsAndEndsWhenDrained) {
     EXPECT_TRUE(game.ball->IsFireMode());
     EXPECT_TRUE(game.fire->IsFire());
     EXPECT_EQ(Count("sound fire_start"), 1);
-    while (game.game->m_numKilled < 61 && game.ball->IsFireMode() && frame < 400) Frames(1);
-    EXPECT_GE(game.game->m_numKilled, 61) << "the wall rings were smashed in fire mode";
+    while (game.game->numKilled < 61 && game.ball->IsFireMode() && frame < 400) Frames(1);
+    EXPECT_GE(game.game->numKilled, 61) << "the wall rings were smashed in fire mode";
     EXPECT_EQ(Count("wall_hit"), 0);
     EXPECT_EQ(Count("wall_hit killed"), 0);
     Release();
@@ -159,7 +159,7 @@ TEST_F(Scenario, FinishOpensLevelCompleteOnceAndNextBuildsTheFollowingLevel) {
         EXPECT_EQ(Count("sound game_compl"), 1);
         EXPECT_EQ(Count("vibrate"), c.vibrate ? 1 : 0);
         EXPECT_TRUE(WinShowing());
-        EXPECT_EQ(game.ui->m_wndGameWin->m_txtComplete->text, "Level 1\nCOMPLETED!");
+        EXPECT_EQ(game.ui->m_wndGameWin->txtComplete->text, "Level 1\nCOMPLETED!");
         Release();
         Click("next");
         EXPECT_EQ(prefs->GetInt("curr_level", 0), 2);
@@ -186,7 +186,7 @@ TEST_F(Scenario, RetryRebuildsTheSameLevel) {
     EXPECT_FALSE(game.ball->IsKilled());
     Frames(1);
     EXPECT_EQ(game.road->m_objCore->childCount(), 31u);
-    EXPECT_EQ(game.game->m_numKilled, 0);
+    EXPECT_EQ(game.game->numKilled, 0);
 }
 
 TEST_F(Scenario, CameraFollowsUntilTwoRingsAreLeft) {
@@ -194,8 +194,8 @@ TEST_F(Scenario, CameraFollowsUntilTwoRingsAreLeft) {
     platform::GameObject* camera = game.game->m_camera.get();
     Press();
     float frozenAt = 0;
-    while (game.game->m_numKilled < 8 && frame < 300) Frames(1);
-    ASSERT_EQ(game.game->m_numKilled, 8);
+    while (game.game->numKilled < 8 && frame < 300) Frames(1);
+    ASSERT_EQ(game.game->numKilled, 8);
     EXPECT_LT(camera->transform().position().y, -0.5f) << "followed the ball down";
     frozenAt = camera->transform().position().y;
     Frames(60);
@@ -214,7 +214,7 @@ TEST_F(Scenario, SmashPitchRisesPerRingAndDecaysToOne) {
     ASSERT_EQ(pitches.size(), 5u);
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(pitches[i], 1.0f + 0.06f * i, 1e-4) << i;
     Frames(60);
-    EXPECT_EQ(game.game->m_pitch, 1.0f);
+    EXPECT_EQ(game.game->pitch, 1.0f);
 }
 
 TEST_F(Scenario, RestartsReturnTheSceneToItsObjectCount) {
@@ -228,7 +228,7 @@ TEST_F(Scenario, RestartsReturnTheSceneToItsObjectCount) {
         Frames(20);
         Release();
         if (i % 10 == 0) {
-            MakeAllWalls(game.game->m_numKilled);
+            MakeAllWalls(game.game->numKilled);
             Press();
             Frames(30);
             Release();
