@@ -1,3 +1,4 @@
+#include <atomic>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -45,12 +46,20 @@ void SyncEngine::ReturnCachedResult(const std::string& path, const ResultCallbac
 void SyncEngine::SubscribeToUpdates(const std::string& path, const ResultCallback<Bytes>& onResult,
                                     const ProgressCallback& onProgress) {
     std::weak_ptr<SyncEngine> weak = weak_from_this();
-    SubscribeToFileChanges(path, [weak, path, onResult, onProgress](DBXFileChange) {
+    // A check that comes round while this retrieval's update is still downloading still sees
+    // the old record; it would fetch the same change again and answer it twice.
+    auto updating = std::make_shared<std::atomic<bool>>(false);
+    SubscribeToFileChanges(path, [weak, path, onResult, onProgress, updating](DBXFileChange) {
         const auto self = weak.lock();
-        if (!self) return;
+        if (!self || updating->exchange(true)) return;
         self->UpdateFileFromRemote(
-            path, [self, path, onResult] { self->ReturnCachedResult(path, onResult); },
-            self->OnMainThread(onProgress), [self, onResult](DBXError error) {
+            path,
+            [self, path, onResult, updating] {
+                updating->store(false);
+                self->ReturnCachedResult(path, onResult);
+            },
+            self->OnMainThread(onProgress), [self, onResult, updating](DBXError error) {
+                updating->store(false);
                 Operations::DeliverOnMainThread(self->_layer, onResult,
                                                 Result::Error(std::move(error)));
             });
