@@ -15,7 +15,8 @@ std::filesystem::path RemoteSettingsFile(const GameServices::Settings& settings)
 }  // namespace
 
 GameServices::GameServices(const Settings& settings)
-    : credentials_(settings.dataFolder / "credentials"),
+    : credentials_(settings.credentialsFile.empty() ? settings.dataFolder / "credentials"
+                                                    : settings.credentialsFile),
       remoteSettings_(RemoteSettingsFile(settings)),
       analytics_(settings.dataFolder / "analytics.jsonl"),
       orbit_(settings.adNetworks.orbit, settings.seed,

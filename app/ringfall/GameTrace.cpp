@@ -27,6 +27,10 @@ GameTrace::GameTrace(Trace& trace, GameEvents& events) : m_trace(trace) {
         m_trace.Write("finish");
         LevelEnd("finished");
     }));
+    m_subscriptions.push_back(
+        events.promoShown.Listen([this](const std::string& type, const std::string& title) {
+            m_trace.Write("promo", JsonObject{{"type", type}, {"title", title}});
+        }));
     // The ball reports every switch of its look; the trace records changes of the mode.
     m_subscriptions.push_back(events.fireMode.Listen([this](bool on) {
         if (m_fireMode == on) return;

@@ -10,7 +10,8 @@ constexpr const char* kUsage =
     "usage: ringfall [--headless | --screenshot FILE] [--level L] [--seed S] [--frames N]\n"
     "                [--input FILE] [--autoplay] [--levels K] [--trace FILE] [--size WxH]\n"
     "                [--fullscreen] [--show-fps] [--data-dir DIR] [--assets DIR]\n"
-    "                [--remote-settings FILE] [--ad-networks FILE]\n"
+    "                [--remote-settings FILE] [--ad-networks FILE] [--sync-config FILE]\n"
+    "                [--demo-store]\n"
     "\n"
     "Plays Ringfall in a window: hold a mouse button, a touch or the space bar to drop the\n"
     "ball; Escape quits, F11 switches full screen.\n"
@@ -25,7 +26,7 @@ constexpr const char* kUsage =
     "  --input FILE     scripted touches and clicks, one a line: \"FRAME press\",\n"
     "                   \"FRAME release\" or \"FRAME click NAME\" (NAME: play, sound,\n"
     "                   vibrate, settings, retry, continue, next, ad_close, rate_now,\n"
-    "                   rate_later)\n"
+    "                   rate_later, promo_play, promo_close)\n"
     "  --autoplay       let the bot play\n"
     "  --levels K       stop after K level results (finished or crashed)\n"
     "  --trace FILE     write the game's events to FILE, one JSON object a line\n"
@@ -41,6 +42,10 @@ constexpr const char* kUsage =
     "                   remote-settings.json in the data folder)\n"
     "  --ad-networks FILE  how the two simulated ad networks serve, a JSON file (default:\n"
     "                   both fill every request after half a second)\n"
+    "  --sync-config FILE  where the sync client finds the store of the promotions, in\n"
+    "                   ringfall-sync's settings format (default:\n"
+    "                   $XDG_CONFIG_HOME/ringfall/sync.conf, if there is one)\n"
+    "  --demo-store     serve the demo promotions from a local ringfall-store for this run\n"
     "  --help           show this text\n";
 
 template <class T>
@@ -89,6 +94,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, bool& showHelp) {
             options.autoplay = true;
         } else if (arg == "--fullscreen") {
             options.fullscreen = true;
+        } else if (arg == "--demo-store") {
+            options.demoStore = true;
         } else if (arg == "--show-fps") {
             options.showFps = true;
         } else if (arg == "--frames") {
@@ -114,7 +121,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, bool& showHelp) {
             options.sizeGiven = true;
         } else if (arg == "--input" || arg == "--trace" || arg == "--data-dir" ||
                    arg == "--assets" || arg == "--screenshot" || arg == "--remote-settings" ||
-                   arg == "--ad-networks") {
+                   arg == "--ad-networks" || arg == "--sync-config") {
             const char* text = value();
             if (!text || !*text) return fail(std::string(arg) + " needs a path");
             std::string& target = arg == "--input"        ? options.inputFile
@@ -123,6 +130,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, bool& showHelp) {
                                   : arg == "--screenshot" ? options.screenshotFile
                                   : arg == "--remote-settings" ? options.remoteSettingsFile
                                   : arg == "--ad-networks"     ? options.adNetworksFile
+                                  : arg == "--sync-config"     ? options.syncConfigFile
                                                                : options.assetsDir;
             target = text;
         } else {
@@ -131,6 +139,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, bool& showHelp) {
     }
     if (options.headless && !options.screenshotFile.empty()) {
         return fail("--screenshot needs the renderer; it cannot be --headless");
+    }
+    if (options.demoStore && (!options.remoteSettingsFile.empty() || !options.syncConfigFile.empty())) {
+        return fail("--demo-store brings its own store and remote settings; it takes neither "
+                    "--sync-config nor --remote-settings");
     }
     if (!options.sizeGiven && !options.headless) {
         options.screenWidth = 540;
