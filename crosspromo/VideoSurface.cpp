@@ -19,9 +19,11 @@ void VideoSurface::Update() {
     height_ = height;
     if (width == 0 || height == 0) {
         image->sprite = nullptr;
+        image->color = placeholder;
         rect->size = frame;
         return;
     }
+    image->color = platform::Color::White();
     // A new sprite only when the size changes: the texture's pixels change in place.
     image->sprite = platform::Sprite::Create(
         texture, {0, 0, static_cast<float>(width), static_cast<float>(height)}, {0.5f, 0.5f});

@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Handle.hpp"
+#include "platform/core/Math.hpp"
 #include "platform/render/Sprite.hpp"
 #include "platform/video/VideoPlayer.hpp"
 
@@ -16,6 +17,7 @@ class VideoSurface : public platform::Component {
   public:
     platform::Handle<platform::VideoPlayer> player;
     glm::vec2 frame{100, 100};
+    platform::Color placeholder{0, 0, 0, 1};
 
     void Update() override;
 

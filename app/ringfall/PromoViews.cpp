@@ -93,7 +93,7 @@ GameObject* BuildFullscreenPromotion(platform::Scene& scene, GameObject* templat
     root->AddComponent<platform::Canvas>()->sortingOrder = kFullscreenSortingOrder;
     root->AddComponent<platform::RectTransform>()->fillParent = true;
     // Covers the game and takes every press that misses the view's buttons.
-    Paint(root, {0.04f, 0.04f, 0.09f, 0.94f});
+    Paint(root, {0.04f, 0.04f, 0.09f, 1});
     Furnish(scene, root, {{0.5f, 0.56f}, {0, 0}, {450, 700}}, {{0.5f, 0.165f}, {0, 0}, {500, 60}},
             40, Color::White(), {{0.5f, 0.07f}, {0, 0}, {330, 88}}, 36,
             {{1, 1}, {-50, -50}, {64, 64}});
