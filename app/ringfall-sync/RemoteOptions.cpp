@@ -26,6 +26,9 @@ std::string ReadTokenFile(const std::string& file) {
         throw std::runtime_error("cannot read the token file " + file + ": " +
                                  std::strerror(errno));
     }
+    // A folder opens like a file and would read as an empty token.
+    if (!S_ISREG(status.st_mode))
+        throw std::runtime_error("the token file " + file + " is no file");
     if ((status.st_mode & (S_IRGRP | S_IROTH)) != 0) {
         throw std::runtime_error("the token file " + file + " is readable by others (mode " +
                                  OctalMode(status.st_mode) + "): run 'chmod 600 " + file + "'");

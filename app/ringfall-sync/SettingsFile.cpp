@@ -57,7 +57,7 @@ std::string DefaultSettingsFile() {
     std::filesystem::path base;
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
-    // The base directory specification ignores relative values.
+    // XDG's base directory rules ignore a relative value.
     if (configHome && std::filesystem::path(configHome).is_absolute()) {
         base = configHome;
     } else if (home && *home) {

@@ -8,8 +8,8 @@
 #include "level/Figure.hpp"
 #include "level/FigurePart.hpp"
 #include "level/RoadBuilder.hpp"
-#include "platform/services/AdOverlay.hpp"
-#include "platform/services/RatePopup.hpp"
+#include "platform/ads/AdOverlay.hpp"
+#include "platform/ads/RatePopup.hpp"
 #include "ui/UIManager.hpp"
 
 using platform::GameObject;

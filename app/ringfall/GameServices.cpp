@@ -1,7 +1,7 @@
 #include "app/ringfall/GameServices.hpp"
 
 #include "monetization/PlacementIds.hpp"
-#include "platform/services/RatePopup.hpp"
+#include "platform/ads/RatePopup.hpp"
 
 using MyMonetization::Core::PlacementIds;
 

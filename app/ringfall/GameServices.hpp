@@ -10,8 +10,8 @@
 #include "platform/services/DesktopPluginBridge.hpp"
 #include "platform/services/FileAnalytics.hpp"
 #include "platform/services/FileRemoteSettings.hpp"
-#include "platform/services/SimulatedOrbitNetwork.hpp"
-#include "platform/services/SimulatedReachNetwork.hpp"
+#include "platform/ads/SimulatedOrbitNetwork.hpp"
+#include "platform/ads/SimulatedReachNetwork.hpp"
 
 // The services one run of the game stands on, installed for the game's code while they
 // live: the credential store, remote settings, analytics, the two ad networks and the

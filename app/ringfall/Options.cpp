@@ -1,15 +1,16 @@
 #include "app/ringfall/Options.hpp"
 
-#include <cstdio>
-#include <cstdlib>
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <ostream>
 #include <string_view>
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* USAGE =
     "usage: ringfall [--headless | --screenshot FILE] [--level L] [--seed S] [--frames N]\n"
     "                [--input FILE] [--autoplay] [--levels K] [--trace FILE] [--size WxH]\n"
-    "                [--fullscreen] [--show-fps] [--data-dir DIR] [--assets DIR]\n"
+    "                [--fullscreen] [--show-fps] [--data-dir DIR] [--assets DIR] [--verbose]\n"
     "                [--remote-settings FILE] [--ad-networks FILE] [--sync-config FILE]\n"
     "                [--demo-store]\n"
     "\n"
@@ -19,7 +20,7 @@ constexpr const char* kUsage =
     "  --headless       run without window or sound, frames of exactly 1/60 s\n"
     "  --screenshot FILE  render the frames (of exactly 1/60 s, without sound) off screen\n"
     "                   and write the last one to FILE as a PNG, then exit\n"
-    "  --level L        store L as the current level before the game starts\n"
+    "  --level L        store L (1 to 1000000) as the current level before the game starts\n"
     "  --seed S         seed of the shared random generator (default: from the clock)\n"
     "  --frames N       stop after N frames (default: run until interrupted; 1 with\n"
     "                   --screenshot)\n"
@@ -36,7 +37,8 @@ constexpr const char* kUsage =
     "  --show-fps       draw the frame rate\n"
     "  --data-dir DIR   keep preferences and caches in DIR\n"
     "                   (default: $XDG_DATA_HOME/ringfall or ~/.local/share/ringfall)\n"
-    "  --assets DIR     the game's assets (default: the assets folder of the source tree)\n"
+    "  --assets DIR     the game's assets (default: ../share/ringfall beside the program,\n"
+    "                   else the source tree's assets folder)\n"
     "  --remote-settings FILE  the remote settings, a JSON object of key to bool, integer\n"
     "                   or text, reloaded when it changes (default:\n"
     "                   remote-settings.json in the data folder)\n"
@@ -46,107 +48,140 @@ constexpr const char* kUsage =
     "                   ringfall-sync's settings format (default:\n"
     "                   $XDG_CONFIG_HOME/ringfall/sync.conf, if there is one)\n"
     "  --demo-store     serve the demo promotions from a local ringfall-store for this run\n"
+    "  --verbose        write information lines to the log, not only warnings and errors\n"
+    "                   (also RINGFALL_LOG=info)\n"
+    "  --version        print the game's version\n"
     "  --help           show this text\n";
 
+constexpr int MAX_SIZE = 16384;
+
 template <class T>
-bool ParseNumber(const char* text, T& out, T min) {
-    if (!text || !*text) return false;
-    char* end = nullptr;
-    errno = 0;
-    long long value = std::strtoll(text, &end, 10);
-    if (*end || errno || value < static_cast<long long>(min)) return false;
-    out = static_cast<T>(value);
-    return static_cast<long long>(out) == value;
+std::optional<T> WholeNumber(std::string_view text) {
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }
 
-bool ParseSize(const char* text, int& width, int& height) {
-    if (!text) return false;
-    char* end = nullptr;
-    long w = std::strtol(text, &end, 10);
-    if (end == text || *end != 'x') return false;
-    const char* rest = end + 1;
-    long h = std::strtol(rest, &end, 10);
-    if (end == rest || *end || w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
+// A check of a number option, with the text that says what it takes.
+template <class T>
+CLI::Validator NumberFrom(T min, T max, const std::string& what) {
+    return CLI::Validator(
+        [=](const std::string& text) {
+            const std::optional<T> value = WholeNumber<T>(text);
+            return value && *value >= min && *value <= max ? std::string() : what;
+        },
+        "");
+}
+
+const CLI::Validator A_PATH(
+    [](const std::string& text) { return text.empty() ? std::string("needs a path") : ""; }, "");
+
+// "WxH" in pixels, both from 1 to MAX_SIZE.
+std::optional<std::pair<int, int>> ParseSize(std::string_view text) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    const auto width = WholeNumber<int>(text.substr(0, x));
+    const auto height = WholeNumber<int>(text.substr(x + 1));
+    if (!width || !height || *width < 1 || *height < 1 || *width > MAX_SIZE || *height > MAX_SIZE) {
+        return std::nullopt;
+    }
+    return std::pair(*width, *height);
+}
+
+const CLI::Validator A_SIZE(
+    [](const std::string& text) {
+        return ParseSize(text) ? std::string() : "needs WIDTHxHEIGHT in pixels, such as 540x960";
+    },
+    "");
+
+// Every option of the game, bound to `options`; `size` receives the text of --size.
+void AddOptions(CLI::App& app, Options& options, std::string& size) {
+    app.add_flag("--headless", options.headless);
+    app.add_option("--screenshot", options.screenshotFile)->check(A_PATH);
+    app.add_option("--level", options.level)
+        ->check(NumberFrom(1, MAX_LEVEL,
+                           "needs a whole number from 1 to " + std::to_string(MAX_LEVEL)));
+    app.add_option("--seed", options.seed)
+        ->check(NumberFrom<std::uint64_t>(0, UINT64_MAX, "needs a whole number"));
+    app.add_option("--frames", options.frames)
+        ->check(NumberFrom<long>(0, LONG_MAX, "needs a whole number"));
+    app.add_option("--input", options.inputFile)->check(A_PATH);
+    app.add_flag("--autoplay", options.autoplay);
+    app.add_option("--levels", options.levels)
+        ->check(NumberFrom<long>(1, LONG_MAX, "needs a number from 1"));
+    app.add_option("--trace", options.traceFile)->check(A_PATH);
+    app.add_option("--size", size)->check(A_SIZE);
+    app.add_flag("--fullscreen", options.fullscreen);
+    app.add_flag("--show-fps", options.showFps);
+    app.add_option("--data-dir", options.dataDir)->check(A_PATH);
+    app.add_option("--assets", options.assetsDir)->check(A_PATH);
+    app.add_option("--remote-settings", options.remoteSettingsFile)->check(A_PATH);
+    app.add_option("--ad-networks", options.adNetworksFile)->check(A_PATH);
+    app.add_option("--sync-config", options.syncConfigFile)->check(A_PATH);
+    app.add_flag("--demo-store", options.demoStore);
+    app.add_flag("--verbose", options.verbose);
+}
+
+std::string Describe(const CLI::ParseError& error, const CLI::App& app) {
+    const std::vector<std::string> extras = app.remaining();
+    if (!extras.empty()) {
+        const std::string& first = extras.front();
+        return (first.size() > 1 && first.front() == '-' ? "unknown option '"
+                                                         : "unexpected argument '") +
+               first + "'";
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+        // CLI11 begins this text with the option's name.
+        const std::string text = error.what();
+        return text.substr(0, text.find(':')) + " needs a value";
+    }
+    return error.what();
 }
 
 }  // namespace
 
-std::optional<Options> ParseOptions(int argc, char** argv, bool& showHelp) {
+std::optional<Options> ParseOptions(std::span<const std::string> args, std::ostream& out,
+                                    std::ostream& err, int& exitCode) {
     Options options;
-    showHelp = false;
-    auto fail = [](const std::string& message) -> std::optional<Options> {
-        std::fprintf(stderr, "ringfall: %s\n%s", message.c_str(), kUsage);
+    std::string size;
+    CLI::App app("", "ringfall");
+    AddOptions(app, options, size);
+    app.set_version_flag("--version", "ringfall " RINGFALL_VERSION);
+    auto usageError = [&](const std::string& message) {
+        err << "ringfall: " << message << "\nTry 'ringfall --help'.\n";
+        exitCode = 1;
         return std::nullopt;
     };
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            showHelp = true;
-            return options;
-        } else if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--autoplay") {
-            options.autoplay = true;
-        } else if (arg == "--fullscreen") {
-            options.fullscreen = true;
-        } else if (arg == "--demo-store") {
-            options.demoStore = true;
-        } else if (arg == "--show-fps") {
-            options.showFps = true;
-        } else if (arg == "--frames") {
-            long count = 0;
-            if (!ParseNumber(value(), count, 0L)) return fail("--frames needs a whole number");
-            options.frames = count;
-        } else if (arg == "--levels") {
-            long count = 0;
-            if (!ParseNumber(value(), count, 1L)) return fail("--levels needs a number from 1");
-            options.levels = count;
-        } else if (arg == "--level") {
-            int level = 0;
-            if (!ParseNumber(value(), level, 1)) return fail("--level needs a number from 1");
-            options.level = level;
-        } else if (arg == "--seed") {
-            long long seed = 0;
-            if (!ParseNumber(value(), seed, 0LL)) return fail("--seed needs a whole number");
-            options.seed = static_cast<std::uint64_t>(seed);
-        } else if (arg == "--size") {
-            if (!ParseSize(value(), options.screenWidth, options.screenHeight)) {
-                return fail("--size needs WIDTHxHEIGHT in pixels, such as 540x960");
-            }
-            options.sizeGiven = true;
-        } else if (arg == "--input" || arg == "--trace" || arg == "--data-dir" ||
-                   arg == "--assets" || arg == "--screenshot" || arg == "--remote-settings" ||
-                   arg == "--ad-networks" || arg == "--sync-config") {
-            const char* text = value();
-            if (!text || !*text) return fail(std::string(arg) + " needs a path");
-            std::string& target = arg == "--input"        ? options.inputFile
-                                  : arg == "--trace"      ? options.traceFile
-                                  : arg == "--data-dir"   ? options.dataDir
-                                  : arg == "--screenshot" ? options.screenshotFile
-                                  : arg == "--remote-settings" ? options.remoteSettingsFile
-                                  : arg == "--ad-networks"     ? options.adNetworksFile
-                                  : arg == "--sync-config"     ? options.syncConfigFile
-                                                               : options.assetsDir;
-            target = text;
-        } else {
-            return fail("unknown option " + std::string(arg));
-        }
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        out << USAGE;
+        exitCode = 0;
+        return std::nullopt;
+    } catch (const CLI::CallForVersion& version) {
+        out << version.what() << '\n';
+        exitCode = 0;
+        return std::nullopt;
+    } catch (const CLI::ParseError& error) {
+        return usageError(Describe(error, app));
     }
     if (options.headless && !options.screenshotFile.empty()) {
-        return fail("--screenshot needs the renderer; it cannot be --headless");
+        return usageError("--screenshot needs the renderer; it cannot be --headless");
     }
-    if (options.demoStore && (!options.remoteSettingsFile.empty() || !options.syncConfigFile.empty())) {
-        return fail("--demo-store brings its own store and remote settings; it takes neither "
-                    "--sync-config nor --remote-settings");
+    if (options.demoStore &&
+        (!options.remoteSettingsFile.empty() || !options.syncConfigFile.empty())) {
+        return usageError("--demo-store brings its own store and remote settings; it takes "
+                          "neither --sync-config nor --remote-settings");
     }
-    if (!options.sizeGiven && !options.headless) {
+    if (const auto given = ParseSize(size)) {
+        std::tie(options.screenWidth, options.screenHeight) = *given;
+        options.sizeGiven = true;
+    } else if (!options.headless) {
         options.screenWidth = 540;
         options.screenHeight = 960;
     }
+    exitCode = 0;
     return options;
 }

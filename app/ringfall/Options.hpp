@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
 
 // The command line of the game.
@@ -28,8 +30,14 @@ struct Options {
     std::string screenshotFile;
     bool fullscreen = false;
     bool showFps = false;
+    bool verbose = false;
 };
 
-// Parses argv; on a usage error prints it with the usage to standard error and returns none.
-// --help prints the usage to standard output and sets showHelp.
-std::optional<Options> ParseOptions(int argc, char** argv, bool& showHelp);
+// The highest level --level takes.
+constexpr int MAX_LEVEL = 1'000'000;
+
+// Parses the arguments after the program's name. Returns none when the program is to end at
+// once with `exitCode`: 0 after --help or --version (written to `out`), 1 after a usage error
+// (one line "ringfall: ..." and a pointer to --help, written to `err`).
+std::optional<Options> ParseOptions(std::span<const std::string> args, std::ostream& out,
+                                    std::ostream& err, int& exitCode);

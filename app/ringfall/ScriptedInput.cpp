@@ -6,6 +6,10 @@
 
 ScriptedInput ScriptedInput::Load(const std::filesystem::path& file,
                                   const std::vector<std::string>& buttons) {
+    // A folder opens like a file and reads as nothing, which would play no input at all.
+    if (std::filesystem::is_directory(file)) {
+        throw std::runtime_error("the input file " + file.string() + " is a folder");
+    }
     std::ifstream in(file);
     if (!in) throw std::runtime_error("cannot read the input file " + file.string());
     std::stringstream text;

@@ -1,12 +1,19 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <iostream>
+#include <string_view>
 
+#include "app/ringfall/AssetsFolder.hpp"
 #include "app/ringfall/GameSession.hpp"
 #include "app/ringfall/GameWindow.hpp"
 #include "app/ringfall/LevelData.hpp"
 #include "app/ringfall/Options.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/services/CredentialStore.hpp"
+#include "platform/services/DataFolder.hpp"
 #include "platform/services/Screen.hpp"
 
 namespace {
@@ -15,6 +22,23 @@ std::atomic<bool> stop_requested{false};
 
 void RequestStop(int) {
     stop_requested = true;
+}
+
+// Warnings and errors always reach the terminal; information lines only when asked for.
+void SetLogVerbosity(bool verbose) {
+    const char* wanted = std::getenv("RINGFALL_LOG");
+    const std::string_view level = wanted ? wanted : "";
+    if (verbose || level == "info") {
+        platform::Log::SetStderrLevel(platform::LogLevel::Info);
+    } else if (level == "error") {
+        platform::Log::SetStderrLevel(platform::LogLevel::Error);
+    } else {
+        platform::Log::SetStderrLevel(platform::LogLevel::Warning);
+        if (!level.empty() && level != "warning") {
+            platform::Log::Warning("RINGFALL_LOG is info, warning or error, not " +
+                                   std::string(level));
+        }
+    }
 }
 
 // The window comes first: the game reads the screen size when its scene is made.
@@ -33,17 +57,19 @@ void RunWindowed(const Options& options, const LevelData& data,
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool showHelp = false;
-    std::optional<Options> options = ParseOptions(argc, argv, showHelp);
-    if (!options) return 1;
-    if (showHelp) return 0;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    int exitCode = 0;
+    const std::optional<Options> options = ParseOptions(args, std::cout, std::cerr, exitCode);
+    if (!options) return exitCode;
+    SetLogVerbosity(options->verbose);
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
-
-    const std::filesystem::path assets = options->assetsDir.empty()
-                                             ? std::filesystem::path(RINGFALL_ASSETS_DIR)
-                                             : std::filesystem::path(options->assetsDir);
     try {
+        if (!options->dataDir.empty()) platform::SetDataFolder(options->dataDir);
+        platform::CredentialStore credentials =
+            platform::CredentialStore::ForDesktop(platform::DataFolder() / "credentials");
+        platform::CredentialStore::SetMain(&credentials);
+        const std::filesystem::path assets = FindAssetsFolder(options->assetsDir);
         LevelData data = LevelData::Load(assets / "levels.json");
         if (options->headless) {
             platform::Screen::SetSize(options->screenWidth, options->screenHeight);
@@ -52,6 +78,7 @@ int main(int argc, char** argv) {
         } else {
             RunWindowed(*options, data, assets);
         }
+        platform::CredentialStore::SetMain(nullptr);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "ringfall: %s\n", error.what());
         return 2;

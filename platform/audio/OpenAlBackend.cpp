@@ -5,13 +5,47 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace platform {
+namespace {
+
+// ALSA and OpenAL Soft write lines of their own to standard error while they look for a
+// device; the caller reports the outcome in one line instead. Opening happens on the main
+// thread before the game runs, so no line of ours is lost meanwhile.
+class StderrMuted {
+  public:
+    StderrMuted() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~StderrMuted() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    StderrMuted(const StderrMuted&) = delete;
+    StderrMuted& operator=(const StderrMuted&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
+}  // namespace
 
 OpenAlBackend::OpenAlBackend(const std::string& deviceName) {
-    device_ = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+    {
+        const StderrMuted muted;
+        device_ = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+    }
     if (!device_) {
         throw std::runtime_error(deviceName.empty() ? "no default OpenAL device"
                                                     : "no OpenAL device named " + deviceName);

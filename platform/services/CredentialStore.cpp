@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/core/Log.hpp"
+#include "platform/services/Keyring.hpp"
 
 namespace platform {
 namespace {
@@ -22,6 +23,19 @@ CredentialStore::CredentialStore(std::filesystem::path file) : file_(std::move(f
     }
 }
 
+CredentialStore CredentialStore::ForDesktop(std::filesystem::path file) {
+    std::unique_ptr<Keyring> keyring = Keyring::Connect(file.string());
+    if (!keyring) return CredentialStore(std::move(file));
+    return CredentialStore(std::move(file), std::move(keyring));
+}
+
+CredentialStore::CredentialStore(std::filesystem::path file, std::unique_ptr<Keyring> keyring)
+    : file_(std::move(file)), keyring_(std::move(keyring)) {}
+
+CredentialStore::CredentialStore(CredentialStore&&) noexcept = default;
+CredentialStore& CredentialStore::operator=(CredentialStore&&) noexcept = default;
+CredentialStore::~CredentialStore() = default;
+
 CredentialStore& CredentialStore::Main() {
     if (!main_store) throw std::logic_error("no credential store is installed");
     return *main_store;
@@ -32,6 +46,14 @@ void CredentialStore::SetMain(CredentialStore* store) {
 }
 
 std::optional<std::string> CredentialStore::Get(const std::string& key) const {
+    if (keyring_) {
+        try {
+            return keyring_->Get(key);
+        } catch (const std::exception& error) {
+            Log::Error(error.what());
+            return std::nullopt;
+        }
+    }
     auto it = entries_.find(key);
     if (it == entries_.end()) return std::nullopt;
     const std::string* value = std::get_if<std::string>(&it->second);
@@ -39,11 +61,27 @@ std::optional<std::string> CredentialStore::Get(const std::string& key) const {
 }
 
 void CredentialStore::Set(const std::string& key, const std::string& value) {
+    if (keyring_) {
+        try {
+            keyring_->Set(key, value);
+        } catch (const std::exception& error) {
+            Log::Error(error.what());
+        }
+        return;
+    }
     entries_[key] = value;
     Save();
 }
 
 void CredentialStore::Remove(const std::string& key) {
+    if (keyring_) {
+        try {
+            keyring_->Remove(key);
+        } catch (const std::exception& error) {
+            Log::Error(error.what());
+        }
+        return;
+    }
     if (entries_.erase(key)) Save();
 }
 

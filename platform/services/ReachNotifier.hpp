@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/core/Component.hpp"
-#include "platform/services/SimulatedReachNetwork.hpp"
+#include "platform/ads/SimulatedReachNetwork.hpp"
 
 namespace platform {
 

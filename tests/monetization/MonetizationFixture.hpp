@@ -23,8 +23,8 @@
 #include "platform/services/FileAnalytics.hpp"
 #include "platform/services/FileRemoteSettings.hpp"
 #include "platform/services/Preferences.hpp"
-#include "platform/services/SimulatedOrbitNetwork.hpp"
-#include "platform/services/SimulatedReachNetwork.hpp"
+#include "platform/ads/SimulatedOrbitNetwork.hpp"
+#include "platform/ads/SimulatedReachNetwork.hpp"
 
 // A seed whose first draw from 0 to 9 is r.
 inline std::uint64_t SeedDrawing(int r) {

@@ -24,6 +24,7 @@ constexpr const char* kUsage =
     "                     without it any non-empty token is accepted\n"
     "  --page-size N      entries per list_folder page (default 100)\n"
     "  --fault RULE       inject a fault (repeatable)\n"
+    "  --version          print the version\n"
     "\n"
     "Endpoints: /2/files/{get_metadata,list_folder,list_folder/continue,create_folder_v2,\n"
     "delete_v2,move_v2,upload,download}, GET /ping (online probe), GET /stats (requests\n"
@@ -50,6 +51,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {
             std::cout << kUsage << kFaultRuleHelp;
+            return std::nullopt;
+        }
+        if (option == "--version") {
+            std::cout << "ringfall-store " RINGFALL_VERSION "\n";
             return std::nullopt;
         }
         if (option == "--tls") {

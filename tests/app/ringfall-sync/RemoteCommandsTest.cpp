@@ -197,6 +197,11 @@ TEST_F(RemoteCommands, TheTokenComesFromAFileOrTheEnvironmentOnly) {
     const Result fromFile = Sync({"exists", "/x", "--token-file", TokenFile()}, false);
     EXPECT_EQ(fromFile.code, 0) << fromFile.err;
 
+    const Result folderToken =
+        Sync({"exists", "/x", "--token-file", folder.Path().string()}, false);
+    EXPECT_EQ(folderToken.code, 2);
+    EXPECT_EQ(folderToken.err, "error: the token file " + folder.Path().string() + " is no file\n");
+
     // Like ssh with a key, a token file that others may read is refused.
     for (const mode_t mode : {0640, 0604}) {
         ::chmod(TokenFile().c_str(), mode);

@@ -1,5 +1,5 @@
 
-#include "platform/services/RatePopup.hpp"
+#include "platform/ads/RatePopup.hpp"
 #include "tests/app/ringfall/GameHarness.hpp"
 
 namespace {

@@ -130,7 +130,7 @@ TEST(OpenAlBackendTest, DestroyingAVoiceDeletesItsSource) {
     EXPECT_FALSE(alIsSource(voice));
 }
 
-TEST(OpenAlBackendTest, ADeviceThatCannotOpenFallsBackToNullWithOneInfoLine) {
+TEST(OpenAlBackendTest, ADeviceThatCannotOpenFallsBackToNullWithOneWarning) {
     ASSERT_TRUE(kNullDriver);
     std::vector<std::pair<LogLevel, std::string>> lines;
     Log::Sink previous = Log::SetSink(
@@ -141,7 +141,7 @@ TEST(OpenAlBackendTest, ADeviceThatCannotOpenFallsBackToNullWithOneInfoLine) {
 
     EXPECT_STREQ(device->BackendName(), "null");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].first, LogLevel::Info);
+    EXPECT_EQ(lines[0].first, LogLevel::Warning);
     EXPECT_NE(lines[0].second.find("no such card"), std::string::npos) << lines[0].second;
 
     AudioSource source(device, Tone(0.5));

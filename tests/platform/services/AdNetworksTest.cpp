@@ -3,9 +3,9 @@
 #include <thread>
 
 #include "platform/services/AdActivity.hpp"
-#include "platform/services/AdOverlay.hpp"
-#include "platform/services/SimulatedOrbitNetwork.hpp"
-#include "platform/services/SimulatedReachNetwork.hpp"
+#include "platform/ads/AdOverlay.hpp"
+#include "platform/ads/SimulatedOrbitNetwork.hpp"
+#include "platform/ads/SimulatedReachNetwork.hpp"
 #include "tests/platform/services/ServiceFixture.hpp"
 
 using namespace platform;

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/services/DesktopPluginBridge.hpp"
-#include "platform/services/RatePopup.hpp"
+#include "platform/ads/RatePopup.hpp"
 #include "tests/platform/services/ServiceFixture.hpp"
 
 using namespace platform;

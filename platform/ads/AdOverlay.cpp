@@ -1,4 +1,4 @@
-#include "platform/services/AdOverlay.hpp"
+#include "platform/ads/AdOverlay.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "platform/services/SimulatedOrbitNetwork.hpp"
+#include "platform/ads/SimulatedOrbitNetwork.hpp"
 
 #include "platform/core/Scene.hpp"
 #include "platform/services/AdActivity.hpp"
-#include "platform/services/AdOverlay.hpp"
+#include "platform/ads/AdOverlay.hpp"
 
 namespace platform {
 namespace {

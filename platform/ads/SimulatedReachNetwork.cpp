@@ -1,11 +1,11 @@
-#include "platform/services/SimulatedReachNetwork.hpp"
+#include "platform/ads/SimulatedReachNetwork.hpp"
 
 #include <algorithm>
 #include <vector>
 
 #include "platform/core/Scene.hpp"
 #include "platform/services/AdActivity.hpp"
-#include "platform/services/AdOverlay.hpp"
+#include "platform/ads/AdOverlay.hpp"
 #include "platform/services/ReachNotifier.hpp"
 
 namespace platform {

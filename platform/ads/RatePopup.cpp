@@ -1,4 +1,4 @@
-#include "platform/services/RatePopup.hpp"
+#include "platform/ads/RatePopup.hpp"
 
 #include "platform/core/Scene.hpp"
 #include "platform/services/PluginBridge.hpp"
