@@ -13,6 +13,12 @@ void AdsActionController::Awake() {
     if (closeButton) closeButton->onClick = [this] { CloseBtn(); };
 }
 
+void AdsActionController::OnEnable() {
+    if (adsVideoPlayer && !adsDetails.video_path.empty() && !adsVideoPlayer->IsPlaying()) {
+        adsVideoPlayer->Play();
+    }
+}
+
 void AdsActionController::SetAds(const AdsDetails& adsDet, bool isSoundOn,
                                  const std::string& adsType) {
     adsDetails = adsDet;

@@ -33,6 +33,8 @@ class AdsActionController : public platform::Component {
     void CloseBtn();
 
     void Awake() override;
+    // A view shown again (its window reopened without a new draw) plays its game again.
+    void OnEnable() override;
 };
 
 }  // namespace MyMonetization::WaveAds::Core

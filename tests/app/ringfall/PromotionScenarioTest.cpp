@@ -135,13 +135,14 @@ TEST_F(PromotionScenario, CatalogueElementsAreReadByTheirExactKeys) {
         {"game_title": "Extra Keys", "android_id": "com.example.extra", "ios_id": "id1",
          "video_name": "sky-hopper.mp4", "rating": 5, "Android_ID": "com.example.wrong"},
         {"Game_Title": "Other Case", "ANDROID_ID": "com.example.case",
-         "video_name": "neon-racer.mp4"}
+         "video_name": "neon-racer.mp4"},
+        {"game_title": "No Video", "android_id": "com.example.none"}
     ])");
     StartGame();
     ASSERT_TRUE(Await([&] { return ListHas(2); }));
     Frames(60);
     const auto& list = WaveAds::Instance()->adsDetails;
-    ASSERT_EQ(list.size(), 2u) << "the elements that are no objects are skipped";
+    ASSERT_EQ(list.size(), 2u) << "elements that are no objects, or name no video, are left out";
     for (const auto& entry : list) {
         if (entry.video_path.ends_with("sky-hopper.mp4")) {
             EXPECT_EQ(entry.game_title, "Extra Keys");
