@@ -1,7 +1,7 @@
 #include "app/ringfall-sync/JsonCommand.hpp"
 
 #include <istream>
-#include <iterator>
+#include <string>
 #include <ostream>
 
 #include "sync/json/Json.hpp"
@@ -15,17 +15,38 @@ constexpr std::string_view HELP =
     "it back with its writer: compact, followed by a newline. What the reader takes as absent\n"
     "comes out as null.\n";
 
+std::string ReadAll(std::istream& in) {
+    constexpr std::size_t PIECE = 1 << 20;
+    std::string text;
+    std::size_t size = 0;
+    while (true) {
+        text.resize(size + PIECE);
+        const auto got = static_cast<std::size_t>(
+            in.rdbuf()->sgetn(text.data() + size, static_cast<std::streamsize>(PIECE)));
+        size += got;
+        if (got < PIECE) break;
+    }
+    text.resize(size);
+    return text;
+}
+
+// The input is let go once read and the value once written, so that at most two of the
+// three are held at a time.
 CommandAction Define(CLI::App&) {
     return [](const GlobalOptions&, Streams& streams) {
-        const std::string text((std::istreambuf_iterator<char>(streams.in)),
-                               std::istreambuf_iterator<char>());
+        std::string text = ReadAll(streams.in);
         if (streams.in.bad()) return ReportFailure(streams, "cannot read standard input");
+        std::string written;
         try {
-            const DBXSync::JsonValue value = DBXSync::JSON::FromJson<DBXSync::JsonValue>(text);
-            streams.out << DBXSync::JSON::ToJson(value) << '\n';
+            DBXSync::JsonValue value = DBXSync::JSON::FromJson<DBXSync::JsonValue>(text);
+            written.reserve(text.size() + 1);
+            std::string().swap(text);
+            DBXSync::JSON::AppendJson(written, value);
         } catch (const DBXSync::JsonReadError& e) {
             return ReportFailure(streams, e.what());
         }
+        written.push_back('\n');
+        streams.out << written;
         return static_cast<int>(EXIT_OK);
     };
 }

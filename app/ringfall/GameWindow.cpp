@@ -64,6 +64,7 @@ long GameWindow::Play(const std::atomic<bool>& stop) {
         ++frames;
         if (!Frame(delta)) break;
     }
+    ShowDrawnFrame();
     return frames;
 }
 
@@ -84,8 +85,15 @@ bool GameWindow::Frame(float delta) {
     session_->scene().Frame(delta);
     const bool going = session_->AfterFrame();
     if (fps_) fps_->Add(delta);
+    ShowDrawnFrame();
     Draw();
     return going && !quit_;
+}
+
+void GameWindow::ShowDrawnFrame() {
+    if (!drawnUnshown_) return;
+    window_.Swap();
+    drawnUnshown_ = false;
 }
 
 void GameWindow::HandleEvents() {
@@ -162,7 +170,12 @@ void GameWindow::Draw() {
     sceneRenderer_.Render(session_->scene(), size);
     const auto layout = platform::WidgetLayout::Compute(session_->scene(), size);
     widgetRenderer_.Draw(layout, size, router_.Held());
-    if (!target_) window_.Swap();
+    if (!target_) {
+        // A software GL draws on its own threads once flushed; the frame is shown after the
+        // game's next step, which runs meanwhile.
+        glFlush();
+        drawnUnshown_ = true;
+    }
 }
 
 platform::Texture2D GameWindow::ReadFrame() const {

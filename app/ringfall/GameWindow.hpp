@@ -39,8 +39,8 @@ class GameWindow {
     // Frames of exactly 1/60 s drawn off screen; writes the last one to `file` as a PNG.
     long Screenshot(const std::filesystem::path& file, long frames, const std::atomic<bool>& stop);
 
-    // One frame of `delta` seconds: events, the session's frame, drawing. False once the
-    // game should end.
+    // One frame of `delta` seconds: events, the session's frame, showing the frame drawn
+    // last time, drawing this one. False once the game should end.
     bool Frame(float delta);
     // The last frame drawn off screen (hidden windows only).
     platform::Texture2D ReadFrame() const;
@@ -53,7 +53,10 @@ class GameWindow {
     void PointerUp(glm::vec2 position);
     void UpdateFinger();
     void ClickButton(platform::Button* button);
+    // Draws the frame and hands it to GL; the next frame shows it.
     void Draw();
+    // Swaps in the frame that Draw left, if any.
+    void ShowDrawnFrame();
 
     Options options_;
     platform::Window window_;
@@ -71,4 +74,5 @@ class GameWindow {
     bool keyFinger_ = false;
     bool finger_ = false;
     bool quit_ = false;
+    bool drawnUnshown_ = false;
 };

@@ -1,9 +1,16 @@
-// The game's costs on its largest road: building a 200-ring looped level, and one headless
-// frame of play on it (physics and game logic, the bot at the controls).
+// The game's costs on its largest road: building a 200-ring looped level (beside a fixed
+// reference job), and one headless frame of play on it (physics and game logic, the bot at
+// the controls).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "app/ringfall/AutoPlayer.hpp"
 #include "app/ringfall/GameScene.hpp"
@@ -38,18 +45,73 @@ struct Game {
     GameScene game;
 };
 
+// The reference: a fixed job of the same kind as a build (small heap objects with names and
+// children, linked into a tree, a matrix apiece, then freed), sized to take about as long as
+// the build's 4 ms goal. Timed beside each build, it shows how busy the machine was: its
+// median rises with the load, and a build_per_reference below 1 means the build was quicker
+// than that job under the same load.
+struct ReferenceNode {
+    std::string name;
+    glm::mat4 world{1.0f};
+    std::vector<std::unique_ptr<ReferenceNode>> children;
+};
+
+float ReferenceWorkload() {
+    constexpr int kGroups = 2400;
+    constexpr int kChildren = 10;
+    std::minstd_rand random(7);
+    std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+    ReferenceNode root;
+    for (int g = 0; g < kGroups; ++g) {
+        auto group = std::make_unique<ReferenceNode>();
+        group->name = "group of the reference workload " + std::to_string(g);
+        for (int c = 0; c < kChildren; ++c) {
+            auto child = std::make_unique<ReferenceNode>();
+            child->name = "child of the reference workload " + std::to_string(c);
+            child->world = glm::rotate(group->world, angle(random), glm::vec3(0, 1, 0));
+            group->children.push_back(std::move(child));
+        }
+        root.children.push_back(std::move(group));
+    }
+    float sum = 0;
+    for (const auto& group : root.children) {
+        for (const auto& child : group->children) sum += child->world[0][0];
+    }
+    return sum;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Each iteration builds the road and then runs the reference, each timed on its own, so
+// that both meet the same load; the iteration's time is the build's.
 void BM_Build200Rings(benchmark::State& state) {
     Game g;
+    std::vector<double> build, reference;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         int rings = g.game.road->Build(kLevel, SkinMan::Instance()->GetSkin(kLevel),
                                        ShapeMan::Instance()->GetShape(kLevel));
+        const auto built = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(rings);
-        state.PauseTiming();
         g.scene.Frame(0);  // the old road goes at the end of the frame
-        state.ResumeTiming();
+        const auto referenceStart = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(ReferenceWorkload());
+        const auto referenceEnd = std::chrono::steady_clock::now();
+        const std::chrono::duration<double, std::milli> buildTime = built - start;
+        const std::chrono::duration<double, std::milli> referenceTime =
+            referenceEnd - referenceStart;
+        build.push_back(buildTime.count());
+        reference.push_back(referenceTime.count());
+        state.SetIterationTime(buildTime.count() / 1000);
     }
+    state.counters["build_median_ms"] = Median(build);
+    state.counters["reference_median_ms"] = Median(reference);
+    state.counters["build_per_reference"] = Median(build) / Median(reference);
 }
-BENCHMARK(BM_Build200Rings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Build200Rings)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
 
 void BM_PlayFrame200Rings(benchmark::State& state) {
     Game g;
@@ -61,7 +123,10 @@ void BM_PlayFrame200Rings(benchmark::State& state) {
         g.scene.Frame(platform::MainLoop::kHeadlessFrameTime);
     }
 }
-BENCHMARK(BM_PlayFrame200Rings)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(5)
+BENCHMARK(BM_PlayFrame200Rings)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -1,10 +1,11 @@
-// Frame time of the windowed game: the bot plays a 200-ring level in a 540 x 960 window;
-// one iteration is one whole frame (events, the game's frame, drawing the scene and the
-// screens, the swap), unpaced. Reports the median and the 95th percentile in milliseconds.
-// A second run keeps the game-over window open over the level with a small promotion
-// video playing in it (the demo store, as `--demo-store` starts it).
-// Run under a display, e.g. tests/platform/window/run-with-display.sh for Xvfb and Mesa's
-// software GL: bench/render/run.sh does that.
+// Frame time of the windowed game: the bot plays a 200-ring level in a portrait window
+// (540 x 960, or --size WxH); one iteration is one whole frame (events, the game's frame,
+// drawing the scene and the screens, the swap), unpaced. Reports the median and the 95th
+// percentile in milliseconds. A second run keeps the game-over window open over the level
+// with a small promotion video playing in it (from the demo store, as `--demo-store` starts
+// it). Run under a display large enough for the window, e.g.
+// tests/platform/window/run-with-display.sh for Xvfb and Mesa's software GL: bench/render/run.sh
+// does that.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,7 +13,10 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -34,6 +38,26 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[index];
 }
 
+Options BenchOptions(const Options& windowOptions, const std::filesystem::path& dataDir) {
+    Options options = windowOptions;
+    options.level = kLevel;
+    options.seed = 1;
+    options.headless = false;
+    options.dataDir = dataDir.string();
+    return options;
+}
+
+std::filesystem::path FreshFolder(const std::string& name) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        (name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    return folder;
+}
+
+LevelData GameData() {
+    return LevelData::Load(std::filesystem::path(RINGFALL_ASSETS_DIR) / "levels.json");
+}
+
 void MeasureFrames(benchmark::State& state, GameWindow& window) {
     std::vector<double> milliseconds;
     for (auto _ : state) {
@@ -48,32 +72,12 @@ void MeasureFrames(benchmark::State& state, GameWindow& window) {
     state.counters["max_ms"] = Percentile(milliseconds, 1.0);
 }
 
-Options WindowOptions(const std::filesystem::path& data_dir) {
-    Options options;
-    options.level = kLevel;
-    options.seed = 1;
-    options.headless = false;
-    options.screenWidth = 540;
-    options.screenHeight = 960;
-    options.dataDir = data_dir.string();
-    return options;
-}
-
-std::filesystem::path DataFolder(const char* name) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        (std::string(name) + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    return folder;
-}
-
-void WindowedFrame(benchmark::State& state) {
-    const auto data_dir = DataFolder("ringfall-bench-render");
-    Options options = WindowOptions(data_dir);
+void WindowedFrame(benchmark::State& state, const Options& windowOptions) {
+    const auto data_dir = FreshFolder("ringfall-bench-render");
+    Options options = BenchOptions(windowOptions, data_dir);
     options.autoplay = true;
-    const LevelData data =
-        LevelData::Load(std::filesystem::path(RINGFALL_ASSETS_DIR) / "levels.json");
     GameWindow window(options, false);
-    GameSession session(options, data, RINGFALL_ASSETS_DIR);
+    GameSession session(options, GameData(), RINGFALL_ASSETS_DIR);
     window.Attach(session);
     // The first frames compile shaders and upload meshes.
     for (int i = 0; i < 30; ++i) window.Frame(platform::MainLoop::kHeadlessFrameTime);
@@ -81,14 +85,12 @@ void WindowedFrame(benchmark::State& state) {
     std::filesystem::remove_all(data_dir);
 }
 
-void WindowedFrameWithSmallPromotion(benchmark::State& state) {
-    const auto data_dir = DataFolder("ringfall-bench-promotion");
-    Options options = WindowOptions(data_dir);
+void WindowedFrameWithSmallPromotion(benchmark::State& state, const Options& windowOptions) {
+    const auto data_dir = FreshFolder("ringfall-bench-promotion");
+    Options options = BenchOptions(windowOptions, data_dir);
     options.demoStore = true;
-    const LevelData data =
-        LevelData::Load(std::filesystem::path(RINGFALL_ASSETS_DIR) / "levels.json");
     GameWindow window(options, false);
-    GameSession session(options, data, RINGFALL_ASSETS_DIR);
+    GameSession session(options, GameData(), RINGFALL_ASSETS_DIR);
     window.Attach(session);
     auto* promotion = MyMonetization::WaveAds::WaveAds::Instance();
     // The store answers in real time: the catalogue and its videos arrive meanwhile.
@@ -106,12 +108,42 @@ void WindowedFrameWithSmallPromotion(benchmark::State& state) {
     std::filesystem::remove_all(data_dir);
 }
 
-// Two minutes of play at 60 frames a second.
-BENCHMARK(WindowedFrame)->Iterations(7200)->UseManualTime()->Unit(benchmark::kMillisecond);
-// One minute with the video playing.
-BENCHMARK(WindowedFrameWithSmallPromotion)
-    ->Iterations(3600)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
 }  // namespace
+
+// The window's size goes through the game's own option parser; the other arguments are the
+// benchmark library's.
+int main(int argc, char** argv) {
+    std::vector<std::string> sizeArguments;
+    std::vector<char*> benchmarkArguments{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--size" && i + 1 < argc) {
+            sizeArguments.insert(sizeArguments.end(), {argv[i], argv[i + 1]});
+            ++i;
+        } else {
+            benchmarkArguments.push_back(argv[i]);
+        }
+    }
+    int exitCode = 0;
+    const std::optional<Options> options =
+        ParseOptions(sizeArguments, std::cout, std::cerr, exitCode);
+    if (!options) return exitCode;
+    const std::string size =
+        "/" + std::to_string(options->screenWidth) + "x" + std::to_string(options->screenHeight);
+    // Two minutes of play at 60 frames a second.
+    benchmark::RegisterBenchmark(("WindowedFrame" + size).c_str(), WindowedFrame, *options)
+        ->Iterations(7200)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    // One minute of the video playing.
+    benchmark::RegisterBenchmark(("WindowedFrameWithSmallPromotion" + size).c_str(),
+                                 WindowedFrameWithSmallPromotion, *options)
+        ->Iterations(3600)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    int count = static_cast<int>(benchmarkArguments.size());
+    benchmark::Initialize(&count, benchmarkArguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, benchmarkArguments.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

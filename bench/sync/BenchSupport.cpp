@@ -64,12 +64,13 @@ std::string ScratchPath(const std::string& name) {
     return (Scratch().Path() / name).string();
 }
 
-void RunProgram(const std::vector<std::string>& args) {
+void RunProgram(const std::vector<std::string>& args, const std::string& input) {
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);

@@ -3,39 +3,53 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "BenchSupport.hpp"
 #include "sync/util/DropboxSyncUtils.hpp"
+#include "sync/util/ParallelContentHash.hpp"
 
 namespace {
 
-constexpr std::uint64_t MIB = 1024 * 1024;
-constexpr std::uint64_t HASHED_SIZE = 256 * MIB;
-constexpr std::uint64_t LARGE_SIZE = 1024 * MIB;
+constexpr std::int64_t MIB = 1024 * 1024;
+constexpr std::int64_t CACHED_COPY_SIZE = 256 * MIB;
+constexpr std::int64_t LARGE_SIZE = 1024 * MIB;
 constexpr int REPETITIONS = 5;
 
-// The three throughput runs hash the same 256 MiB file, which its writing leaves in the page
-// cache; all three read it from memory. Times are wall-clock: two of them run other programs.
+// The files are written before their first run, which leaves them in the page cache, so every
+// run reads them from memory. Times are wall-clock: the hash runs on several threads and two
+// of the benchmarks run other programs.
 
+std::uint64_t Size(const benchmark::State& state) {
+    return static_cast<std::uint64_t>(state.range(0));
+}
+
+void CountBytes(benchmark::State& state) {
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+    state.counters["cores"] = std::thread::hardware_concurrency();
+    state.counters["threads"] = ContentHashThreads();
+}
+
+// What checking a cached copy costs: its content hash, from opening the file to the text.
 void BM_ContentHashFunction(benchmark::State& state) {
-    const auto& file = sync_bench::DataFile(HASHED_SIZE);
+    const auto& file = sync_bench::DataFile(Size(state));
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             DBXSync::Utils::DropboxSyncUtils::GetDropboxContentHashForFile(file));
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * HASHED_SIZE));
+    CountBytes(state);
 }
 
 void BM_ContentHashProgram(benchmark::State& state) {
-    const auto& file = sync_bench::DataFile(HASHED_SIZE);
+    const auto& file = sync_bench::DataFile(Size(state));
     for (auto _ : state) sync_bench::RunProgram({RINGFALL_SYNC_PROGRAM, "hash", file.string()});
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * HASHED_SIZE));
+    CountBytes(state);
 }
 
 void BM_OpensslDgst(benchmark::State& state) {
-    const auto& file = sync_bench::DataFile(HASHED_SIZE);
+    const auto& file = sync_bench::DataFile(Size(state));
     for (auto _ : state) sync_bench::RunProgram({"openssl", "dgst", "-sha256", file.string()});
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * HASHED_SIZE));
+    CountBytes(state);
 }
 
 // The peak resident memory of `ringfall-sync hash` on a 1 GiB file, as the kernel counts it.
@@ -54,24 +68,21 @@ void BM_ContentHashProgramPeakMemory(benchmark::State& state) {
         peakKiB = std::max(peakKiB, kib);
     }
     state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * LARGE_SIZE));
+    state.counters["threads"] = ContentHashThreads();
 }
 
-BENCHMARK(BM_ContentHashFunction)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(REPETITIONS)
-    ->ReportAggregatesOnly();
-BENCHMARK(BM_ContentHashProgram)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(REPETITIONS)
-    ->ReportAggregatesOnly();
-BENCHMARK(BM_OpensslDgst)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(REPETITIONS)
-    ->ReportAggregatesOnly();
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(CACHED_COPY_SIZE)
+        ->Arg(LARGE_SIZE)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(REPETITIONS)
+        ->ReportAggregatesOnly();
+}
+
+BENCHMARK(BM_ContentHashFunction)->Apply(Sizes);
+BENCHMARK(BM_ContentHashProgram)->Apply(Sizes);
+BENCHMARK(BM_OpensslDgst)->Apply(Sizes);
 BENCHMARK(BM_ContentHashProgramPeakMemory)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -1,89 +1,132 @@
 #include <benchmark/benchmark.h>
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <simdjson.h>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "Listing.hpp"
 #include "sync/json/Json.hpp"
 
 namespace {
 
 constexpr int REPETITIONS = 5;
+constexpr std::int64_t SMALL = 1 << 20;
+constexpr std::int64_t LARGE = 50 << 20;
 
-std::string FileEntry(int i) {
-    const std::string n = std::to_string(i);
-    return R"({".tag": "file", "name": "Promo Video )" + n + R"(.mp4", "id": "id:a4ayc_80_OE)" + n +
-           R"(AAAAAAAXw", "client_modified": "2015-05-12T15:50:38Z", )"
-           R"("server_modified": "2015-05-12T15:50:38Z", "rev": "a1c10ce0dd78)" +
-           n + R"(", "size": )" + std::to_string(7212 + i * 104729) +
-           R"(, "path_lower": "/promo/promo video )" + n +
-           R"(.mp4", "path_display": "/Promo/Promo Video )" + n +
-           R"(.mp4", "is_downloadable": true, )"
-           R"("content_hash": "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b785)" +
-           std::to_string(10000 + i) + R"("})";
+// Every library in its usual form: ours and nlohmann build their values from the text;
+// RapidJSON builds its document in its pool; simdjson reuses one parser and its padded copy of
+// the text (made outside the timing, in its favour). "Read and write" writes compact text back.
+
+const std::string& Listing(const benchmark::State& state) {
+    return sync_bench::CachedListing(static_cast<std::size_t>(state.range(0)));
 }
 
-std::string FolderEntry(int i) {
-    const std::string n = std::to_string(i);
-    return R"({".tag": "folder", "name": "Folder )" + n + R"(", "id": "id:f)" + n +
-           R"(AAAAAAAAAXw", "path_lower": "/promo/folder )" + n +
-           R"(", "path_display": "/Promo/Folder )" + n + R"("})";
+void CountBytes(benchmark::State& state) {
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Listing(state).size()));
 }
 
-// A folder-listing answer of the store with 2,000 entries (about 1 MB), one folder to nine
-// files, spaced as the store's documentation writes it.
-const std::string& ListingText() {
-    static const std::string text = [] {
-        std::string listing = "{\"entries\": [";
-        for (int i = 0; i < 2000; ++i) {
-            if (i > 0) listing += ", ";
-            listing += i % 10 == 9 ? FolderEntry(i) : FileEntry(i);
-        }
-        return listing + R"(], "cursor": "ZtkX9_EHj3x7PMkVuFIhwKYXEpwpLwyxp9vMKomUhllil9q7eWiAu", )"
-                         R"("has_more": false})";
-    }();
-    return text;
+void BM_JsonParse_Ours(benchmark::State& state) {
+    const std::string& text = Listing(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DBXSync::JSON::FromJson<DBXSync::JsonValue>(text));
+    CountBytes(state);
 }
 
-void BM_ReadListingUntyped(benchmark::State& state) {
+void BM_JsonParse_OursAsJsonObject(benchmark::State& state) {
+    const std::string& text = Listing(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DBXSync::JSON::FromJson<DBXSync::JsonObject>(text));
+    CountBytes(state);
+}
+
+void BM_JsonParse_RapidJson(benchmark::State& state) {
+    const std::string& text = Listing(state);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(DBXSync::JSON::FromJson<DBXSync::JsonValue>(ListingText()));
+        rapidjson::Document document;
+        document.Parse(text.data(), text.size());
+        if (document.HasParseError()) state.SkipWithError("RapidJSON cannot read the listing");
+        benchmark::DoNotOptimize(document);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ListingText().size()));
+    CountBytes(state);
 }
 
-void BM_ReadListingAsJsonObject(benchmark::State& state) {
+void BM_JsonParse_Simdjson(benchmark::State& state) {
+    const simdjson::padded_string text(Listing(state));
+    simdjson::dom::parser parser;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(DBXSync::JSON::FromJson<DBXSync::JsonObject>(ListingText()));
+        simdjson::dom::element document;
+        if (parser.parse(text).get(document))
+            state.SkipWithError("simdjson cannot read the listing");
+        benchmark::DoNotOptimize(document);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ListingText().size()));
+    CountBytes(state);
 }
 
-void BM_ReadListingNlohmann(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(ListingText()));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ListingText().size()));
+void BM_JsonParse_Nlohmann(benchmark::State& state) {
+    const std::string& text = Listing(state);
+    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
+    CountBytes(state);
 }
 
-void BM_WriteListing(benchmark::State& state) {
-    const DBXSync::JsonValue value = DBXSync::JSON::FromJson<DBXSync::JsonValue>(ListingText());
-    for (auto _ : state) benchmark::DoNotOptimize(DBXSync::JSON::ToJson(value));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ListingText().size()));
+void BM_JsonReadWrite_Ours(benchmark::State& state) {
+    const std::string& text = Listing(state);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            DBXSync::JSON::ToJson(DBXSync::JSON::FromJson<DBXSync::JsonValue>(text)));
+    }
+    CountBytes(state);
 }
 
-BENCHMARK(BM_ReadListingUntyped)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(REPETITIONS)
-    ->ReportAggregatesOnly();
-BENCHMARK(BM_ReadListingAsJsonObject)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(REPETITIONS)
-    ->ReportAggregatesOnly();
-BENCHMARK(BM_ReadListingNlohmann)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(REPETITIONS)
-    ->ReportAggregatesOnly();
-BENCHMARK(BM_WriteListing)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(REPETITIONS)
-    ->ReportAggregatesOnly();
+void BM_JsonReadWrite_RapidJson(benchmark::State& state) {
+    const std::string& text = Listing(state);
+    for (auto _ : state) {
+        rapidjson::Document document;
+        document.Parse(text.data(), text.size());
+        rapidjson::StringBuffer out;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+        document.Accept(writer);
+        benchmark::DoNotOptimize(out.GetString());
+    }
+    CountBytes(state);
+}
+
+void BM_JsonReadWrite_Simdjson(benchmark::State& state) {
+    const simdjson::padded_string text(Listing(state));
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element document;
+        if (parser.parse(text).get(document))
+            state.SkipWithError("simdjson cannot read the listing");
+        benchmark::DoNotOptimize(simdjson::minify(document));
+    }
+    CountBytes(state);
+}
+
+void BM_JsonReadWrite_Nlohmann(benchmark::State& state) {
+    const std::string& text = Listing(state);
+    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text).dump());
+    CountBytes(state);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(SMALL)
+        ->Arg(LARGE)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(REPETITIONS)
+        ->ReportAggregatesOnly();
+}
+
+BENCHMARK(BM_JsonParse_Ours)->Apply(Sizes);
+BENCHMARK(BM_JsonParse_OursAsJsonObject)->Apply(Sizes);
+BENCHMARK(BM_JsonParse_RapidJson)->Apply(Sizes);
+BENCHMARK(BM_JsonParse_Simdjson)->Apply(Sizes);
+BENCHMARK(BM_JsonParse_Nlohmann)->Apply(Sizes);
+BENCHMARK(BM_JsonReadWrite_Ours)->Apply(Sizes);
+BENCHMARK(BM_JsonReadWrite_RapidJson)->Apply(Sizes);
+BENCHMARK(BM_JsonReadWrite_Simdjson)->Apply(Sizes);
+BENCHMARK(BM_JsonReadWrite_Nlohmann)->Apply(Sizes);
 
 }  // namespace

@@ -26,6 +26,7 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::PropagateActivity(bool nowActive) {
     std::vector<Component*> components;
+    components.reserve(components_.size());
     for (const auto& component : components_) components.push_back(component.get());
     for (Component* component : components) {
         if (!component->IsAlive()) continue;
@@ -36,6 +37,7 @@ void GameObject::PropagateActivity(bool nowActive) {
         }
     }
     std::vector<GameObject*> children;
+    children.reserve(children_.size());
     for (const auto& child : children_) children.push_back(child.get());
     for (GameObject* child : children) {
         if (child->IsAlive() && child->active_ && child->parent_ == this) {

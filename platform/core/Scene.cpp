@@ -71,6 +71,9 @@ std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& original, CloneSe
     copy->active_ = original.active_;
     copy->transform_.CopyLocalValues(original.transform_);
     session.Map(&original, copy.get());
+    // Sized once: a road copies thousands of pieces, and every regrowth is an allocation.
+    copy->components_.reserve(original.components_.size());
+    copy->children_.reserve(original.children_.size());
     for (const auto& component : original.components_) {
         if (!component->IsAlive()) continue;
         if (!component->cloner_) {

@@ -6,6 +6,8 @@
 namespace platform {
 namespace {
 
+// The instance's values are flat: on a software rasteriser every interpolated value costs on
+// every pixel.
 const char* const kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -15,8 +17,8 @@ layout(location = 7) in vec4 aParams;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
-out float vUnlit;
+flat out vec4 vColor;
+flat out float vUnlit;
 void main() {
     vec4 world = aWorld * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -30,8 +32,8 @@ void main() {
 const char* const kFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
-in float vUnlit;
+flat in vec4 vColor;
+flat in float vUnlit;
 uniform vec3 uEye;
 uniform vec3 uLight;
 uniform vec3 uFogColor;
@@ -165,8 +167,15 @@ void MeshPass::DrawTranslucent(const std::vector<SceneItems::Item<const MeshRend
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const auto* item : translucent) {
-        DrawInstances(meshes_.Get(item->component->mesh), {InstanceOf(*item)});
+    // Neighbours in that order that share a mesh go in one draw: the same order, fewer calls.
+    std::vector<Instance> run;
+    for (size_t i = 0; i < translucent.size(); ++i) {
+        run.push_back(InstanceOf(*translucent[i]));
+        const SharedMesh& mesh = translucent[i]->component->mesh;
+        if (i + 1 == translucent.size() || translucent[i + 1]->component->mesh != mesh) {
+            DrawInstances(meshes_.Get(mesh), run);
+            run.clear();
+        }
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

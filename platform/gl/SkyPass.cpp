@@ -28,12 +28,12 @@ void main() {
     float t = clamp(vHeight, 0.0, 1.0) * (1.0 - 2.0 * uHalfTexel) + uHalfTexel;
     vec3 color = texture(uGradient, vec2(t, 0.5)).rgb;
     // An ordered dither of under one step of 8-bit colour hides the steps between
-    // neighbouring values; being regular, it costs little in a compressed screenshot.
+    // neighbouring values; being regular, it costs little in a compressed screenshot. The
+    // 4 x 4 Bayer matrix from the bits of the cell: a table lookup is slow on software GL.
     ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
-    int index = cell.y * 4 + cell.x;
-    const float bayer[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
-                                      3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
-    float threshold = (bayer[index] + 0.5) / 16.0 - 0.5;
+    int mixed = cell.x ^ cell.y;
+    int bayer = ((mixed & 1) << 3) | ((cell.y & 1) << 2) | (mixed & 2) | ((cell.y & 2) >> 1);
+    float threshold = (float(bayer) + 0.5) / 16.0 - 0.5;
     fragColor = vec4(color + threshold / 255.0, 1.0);
 }
 )";

@@ -7,6 +7,7 @@
 
 #include "sync/json/JsonRead.hpp"
 #include "sync/json/JsonReadError.hpp"
+#include "sync/json/JsonStandardRead.hpp"
 #include "sync/json/JsonValue.hpp"
 #include "sync/json/JsonWrite.hpp"
 
@@ -14,7 +15,8 @@ namespace DBXSync {
 
 // The sync client's JSON reader and writer. Reading first drops all white space outside
 // strings, then converts the text recursively for the type asked for at each place. Its
-// scratch state is per thread, so reads on several threads need no lock.
+// scratch state is per thread, so reads on several threads need no lock. Untyped reads of
+// plain standard JSON take a one-pass reader that gives the same values.
 class JSON {
   public:
     JSON() = delete;
@@ -29,6 +31,17 @@ class JSON {
     // failures the rules name; leaves this thread's state usable either way.
     template <class T>
     static ReadResult<T> FromJson(std::string_view json) {
+        if constexpr (std::is_same_v<T, JsonValue>) {
+            if (auto value = JsonDetail::ReadStandard(json, JsonDetail::StandardRoot::Any)) {
+                return std::move(*value);
+            }
+        } else if constexpr (std::is_same_v<T, JsonObject> || std::is_same_v<T, JsonArray>) {
+            constexpr auto root = std::is_same_v<T, JsonObject> ? JsonDetail::StandardRoot::Object
+                                                                : JsonDetail::StandardRoot::Array;
+            if (auto value = JsonDetail::ReadStandard(json, root)) {
+                return std::move(*value->template TryGet<T>());
+            }
+        }
         const JsonDetail::ReadSession session(json);
         if constexpr (std::is_same_v<T, JsonValue>) {
             return JsonDetail::ParseAnonymousValue(session.Text());
@@ -41,8 +54,18 @@ class JSON {
     template <class T>
     static std::string ToJson(const T& item) {
         std::string out;
+        if constexpr (std::is_same_v<T, JsonValue> || std::is_same_v<T, JsonObject> ||
+                      std::is_same_v<T, JsonArray>) {
+            out.reserve(JsonDetail::WrittenSizeEstimate(item));
+        }
         JsonDetail::AppendValue(out, item);
         return out;
+    }
+
+    // Appends `item` as compact JSON to `out`, for a caller that sizes the buffer itself.
+    template <class T>
+    static void AppendJson(std::string& out, const T& item) {
+        JsonDetail::AppendValue(out, item);
     }
 };
 

@@ -32,6 +32,8 @@ JsonValue ParseAnonymousArray(std::string_view token) {
     return array;
 }
 
+}  // namespace
+
 JsonValue ParseAnonymousNumber(std::string_view token) {
     if (token.find('.') != std::string_view::npos) return ParseDouble(token).value_or(0.0);
     const std::optional<std::int64_t> integer = ParseInteger<std::int64_t>(token);
@@ -39,8 +41,6 @@ JsonValue ParseAnonymousNumber(std::string_view token) {
     if (*integer >= INT32_MIN && *integer <= INT32_MAX) return static_cast<std::int32_t>(*integer);
     return *integer;
 }
-
-}  // namespace
 
 bool IsObjectToken(std::string_view token) {
     return token.size() >= 2 && token.front() == '{' && token.back() == '}';

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "sync/json/JsonByteScan.hpp"
 #include "sync/util/Unicode.hpp"
 
 namespace DBXSync::JsonDetail {
@@ -109,7 +110,7 @@ void AppendText(std::string& out, std::string_view text) {
     static constexpr char HEX[] = "0123456789ABCDEF";
     out.push_back('"');
     std::size_t runStart = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = SkipUnescaped(text, 0); i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x20 && c != '"' && c != '\\') continue;
         out.append(text.substr(runStart, i - runStart));

@@ -1,5 +1,7 @@
 #include "sync/json/JsonValue.hpp"
 
+#include <unordered_map>
+
 namespace DBXSync {
 namespace {
 
@@ -7,6 +9,16 @@ namespace {
 constexpr std::size_t INDEXED_OBJECT_SIZE = 16;
 
 }  // namespace
+
+struct JsonObject::Index {
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    std::unordered_map<std::string_view, std::size_t, KeyHash, std::equal_to<>> positions;
+};
 
 JsonArray::JsonArray(std::size_t capacity) {
     _items.reserve(capacity);
@@ -31,10 +43,31 @@ JsonObject::JsonObject(std::initializer_list<Entry> entries) {
     for (const Entry& entry : entries) Set(entry.first, entry.second);
 }
 
+JsonObject::JsonObject(const JsonObject& other) : _entries(other._entries) {
+    if (other._index) BuildIndex();
+}
+
+JsonObject& JsonObject::operator=(const JsonObject& other) {
+    if (this != &other) *this = JsonObject(other);
+    return *this;
+}
+
+JsonObject::JsonObject() = default;
+JsonObject::JsonObject(JsonObject&& other) noexcept = default;
+JsonObject& JsonObject::operator=(JsonObject&& other) noexcept = default;
+JsonObject::~JsonObject() = default;
+
+void JsonObject::BuildIndex() {
+    _index = std::make_unique<Index>();
+    for (std::size_t i = 0; i < _entries.size(); ++i) {
+        _index->positions.emplace(_entries[i].first, i);
+    }
+}
+
 std::optional<std::size_t> JsonObject::IndexOf(std::string_view key) const {
-    if (!_index.empty()) {
-        const auto found = _index.find(key);
-        if (found == _index.end()) return std::nullopt;
+    if (_index) {
+        const auto found = _index->positions.find(key);
+        if (found == _index->positions.end()) return std::nullopt;
         return found->second;
     }
     for (std::size_t i = 0; i < _entries.size(); ++i) {
@@ -54,11 +87,13 @@ JsonValue* JsonObject::Find(std::string_view key) {
 }
 
 void JsonObject::Append(std::string key, JsonValue value) {
+    const bool moves = _entries.size() == _entries.capacity();
     _entries.emplace_back(std::move(key), std::move(value));
-    if (_entries.size() == INDEXED_OBJECT_SIZE) {
-        for (std::size_t i = 0; i < _entries.size(); ++i) _index.emplace(_entries[i].first, i);
-    } else if (_entries.size() > INDEXED_OBJECT_SIZE) {
-        _index.emplace(_entries.back().first, _entries.size() - 1);
+    // The index views the keys, so it is made again whenever the entries move.
+    if (_entries.size() == INDEXED_OBJECT_SIZE || (_index && moves)) {
+        BuildIndex();
+    } else if (_index) {
+        _index->positions.emplace(_entries.back().first, _entries.size() - 1);
     }
 }
 
@@ -74,6 +109,24 @@ void JsonObject::Set(std::string key, JsonValue value) {
         return;
     }
     Append(std::move(key), std::move(value));
+}
+
+std::optional<JsonObject> JsonObject::FromEntries(std::span<Entry> entries) {
+    JsonObject object(entries.size());
+    if (entries.size() >= INDEXED_OBJECT_SIZE) {
+        for (Entry& entry : entries) {
+            if (!object.TryAdd(std::move(entry.first), std::move(entry.second)))
+                return std::nullopt;
+        }
+        return object;
+    }
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (entries[i].first == entries[j].first) return std::nullopt;
+        }
+    }
+    for (Entry& entry : entries) object._entries.push_back(std::move(entry));
+    return object;
 }
 
 bool JsonObject::operator==(const JsonObject& other) const {

@@ -2,10 +2,11 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -46,9 +47,14 @@ class JsonObject {
   public:
     using Entry = std::pair<std::string, JsonValue>;
 
-    JsonObject() = default;
+    JsonObject();
     explicit JsonObject(std::size_t capacity);
     JsonObject(std::initializer_list<Entry> entries);
+    JsonObject(const JsonObject& other);
+    JsonObject(JsonObject&& other) noexcept;
+    JsonObject& operator=(const JsonObject& other);
+    JsonObject& operator=(JsonObject&& other) noexcept;
+    ~JsonObject();
 
     using const_iterator = std::vector<Entry>::const_iterator;
 
@@ -64,23 +70,22 @@ class JsonObject {
     bool TryAdd(std::string key, JsonValue value);
     // Replaces the value of an existing key, or appends the entry.
     void Set(std::string key, JsonValue value);
+    // An object of `entries`, moved out of them in their order; nothing when a key repeats.
+    static std::optional<JsonObject> FromEntries(std::span<Entry> entries);
 
     bool operator==(const JsonObject& other) const;
 
   private:
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const {
-            return std::hash<std::string_view>{}(key);
-        }
-    };
+    struct Index;
 
     std::optional<std::size_t> IndexOf(std::string_view key) const;
     void Append(std::string key, JsonValue value);
+    void BuildIndex();
 
     std::vector<Entry> _entries;
-    // Built only for large objects; small ones are searched in order.
-    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> _index;
+    // Built only for large objects; small ones are searched in order. Kept apart so that an
+    // object, and so every value, stays small.
+    std::unique_ptr<Index> _index;
 };
 
 enum class JsonKind { Null, Bool, Int32, Int64, Double, String, Array, Object };

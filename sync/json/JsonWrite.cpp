@@ -31,4 +31,35 @@ void AppendJsonValue(std::string& out, const JsonValue& value) {
     }
 }
 
+std::size_t WrittenSizeEstimate(const JsonValue& value) {
+    switch (value.Kind()) {
+        case JsonKind::Null:
+        case JsonKind::Bool:
+            return 5;
+        case JsonKind::Int32:
+        case JsonKind::Int64:
+        case JsonKind::Double:
+            return 12;
+        case JsonKind::String:
+            return value.Get<std::string>().size() + 2;
+        case JsonKind::Array:
+            return WrittenSizeEstimate(value.Get<JsonArray>());
+        case JsonKind::Object:
+            return WrittenSizeEstimate(value.Get<JsonObject>());
+    }
+    return 0;
+}
+
+std::size_t WrittenSizeEstimate(const JsonArray& array) {
+    std::size_t size = 2 + array.size();
+    for (const JsonValue& element : array) size += WrittenSizeEstimate(element);
+    return size;
+}
+
+std::size_t WrittenSizeEstimate(const JsonObject& object) {
+    std::size_t size = 2;
+    for (const auto& [key, value] : object) size += key.size() + 4 + WrittenSizeEstimate(value);
+    return size;
+}
+
 }  // namespace DBXSync::JsonDetail

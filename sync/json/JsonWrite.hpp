@@ -13,6 +13,12 @@ namespace DBXSync::JsonDetail {
 
 void AppendJsonValue(std::string& out, const JsonValue& value);
 
+// About the length of the written form, from the lengths of the texts (escapes and long
+// numbers come on top), so that a large document's text is not copied while it grows.
+std::size_t WrittenSizeEstimate(const JsonValue& value);
+std::size_t WrittenSizeEstimate(const JsonArray& array);
+std::size_t WrittenSizeEstimate(const JsonObject& object);
+
 template <class T>
 void AppendValue(std::string& out, const T& value);
 

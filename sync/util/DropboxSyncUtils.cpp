@@ -1,5 +1,7 @@
 #include "sync/util/DropboxSyncUtils.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +9,7 @@
 
 #include "platform/core/Log.hpp"
 #include "sync/util/DropboxContentHasher.hpp"
+#include "sync/util/ParallelContentHash.hpp"
 #include "sync/util/TextDecoding.hpp"
 #include "sync/util/Unicode.hpp"
 
@@ -103,6 +106,18 @@ std::string DropboxSyncUtils::GetDropboxContentHashForFile(const std::filesystem
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(filePath.c_str(), "rb"));
     if (!file) {
         throw std::runtime_error("cannot open " + filePath.string() + ": " + std::strerror(errno));
+    }
+    // A file of several blocks is hashed on every core; nothing has been read through the
+    // stream yet, so its descriptor starts at the beginning.
+    struct stat info {};
+    const int fd = fileno(file.get());
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_size > DropboxContentHasher::BLOCK_SIZE && ContentHashThreads() > 1) {
+        try {
+            return DropboxContentHasher::ToHex(ParallelContentHash(fd, ContentHashThreads()));
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error("cannot read " + filePath.string() + ": " + e.what());
+        }
     }
     DropboxContentHasher hasher;
     std::vector<std::uint8_t> buffer(HASH_READ_SIZE);

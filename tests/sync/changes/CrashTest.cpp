@@ -3,7 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
+#include <thread>
 
 #include "CacheSupport.hpp"
 #include "sync/cache/LocalCache.hpp"
@@ -31,6 +34,41 @@ TEST(CacheCrash, EveryCachedFileMatchesItsRecordAfterEachKill) {
         client.WriteRemoteFile("/many/" + std::to_string(i) + ".bin", content(sizes.back()));
     }
     const DBXSync::Cache::LocalCache cache(data.Path(), testsupport::kToken, DBXSync::DropboxSyncLog());
+    auto startChild = [&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            execl(SYNC_CRASH_CHILD, SYNC_CRASH_CHILD, client.store.Url().c_str(),
+                  client.store.CaFile().c_str(), client.probe.Url().c_str(), data.Path().c_str(),
+                  testsupport::kToken, "/many", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return child;
+    };
+    auto killChild = [](pid_t child) {
+        ::kill(child, SIGKILL);
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        return WIFSIGNALED(status);
+    };
+    // The kills land within the time one whole sync takes here, so that a slow or busy
+    // machine still sees copies and metadata being written when the signal comes.
+    const auto warmUpStart = std::chrono::steady_clock::now();
+    const pid_t warmUp = startChild();
+    ASSERT_GE(warmUp, 0);
+    auto allCached = [&] {
+        for (int i = 0; i < kFiles; ++i) {
+            if (!cache.IsFileCached("/many/" + std::to_string(i) + ".bin")) return false;
+        }
+        return true;
+    };
+    while (!allCached() && std::chrono::steady_clock::now() - warmUpStart < std::chrono::minutes(2)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto wholeSync = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - warmUpStart);
+    ASSERT_TRUE(killChild(warmUp)) << "the child ended by itself";
+    ASSERT_TRUE(allCached()) << "the first sync did not finish in two minutes";
+    const auto window = std::max<long>(20, wholeSync.count());
     int checked = 0;
     for (int kill = 0; kill < 50; ++kill) {
         // Some files change, half of them keeping their length, so that a length check alone
@@ -40,19 +78,10 @@ TEST(CacheCrash, EveryCachedFileMatchesItsRecordAfterEachKill) {
             if (random() % 2 == 0) sizes[file] = 1024 + random() % (96 * 1024);
             client.WriteRemoteFile("/many/" + std::to_string(file) + ".bin", content(sizes[file]));
         }
-        const pid_t child = fork();
+        const pid_t child = startChild();
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            execl(SYNC_CRASH_CHILD, SYNC_CRASH_CHILD, client.store.Url().c_str(),
-                  client.store.CaFile().c_str(), client.probe.Url().c_str(), data.Path().c_str(),
-                  testsupport::kToken, "/many", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10 + random() % 150));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % window));
+        ASSERT_TRUE(killChild(child)) << "the child ended by itself";
 
         const fs::path folder = cache.GetPathInCache("/many");
         if (!fs::exists(folder)) continue;

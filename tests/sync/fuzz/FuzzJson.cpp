@@ -9,6 +9,7 @@
 #include "FuzzTargets.hpp"
 #include "sync/json/Json.hpp"
 #include "sync/json/JsonMembers.hpp"
+#include "sync/json/JsonStandardRead.hpp"
 #include "sync/model/DBXFile.hpp"
 
 namespace {
@@ -109,6 +110,44 @@ void CheckRecordRoundTrip(std::string_view text) {
     if (once != twice) Broken("record write-read changes it", once, twice);
 }
 
+// What the rule-by-rule reader alone gives for `root`, or nothing when it fails the read.
+std::optional<JsonValue> ReadByTheRules(std::string_view text,
+                                        DBXSync::JsonDetail::StandardRoot root) {
+    using namespace DBXSync::JsonDetail;
+    try {
+        const ReadSession session(text);
+        switch (root) {
+            case StandardRoot::Object:
+                if (auto object = ParseValue<JsonObject>(session.Text())) return JsonValue(*object);
+                return JsonValue();
+            case StandardRoot::Array:
+                if (auto array = ParseValue<JsonArray>(session.Text())) return JsonValue(*array);
+                return JsonValue();
+            case StandardRoot::Any:
+                break;
+        }
+        return ParseAnonymousValue(session.Text());
+    } catch (const DBXSync::JsonReadError&) {
+        return std::nullopt;
+    }
+}
+
+// The one-pass reader of standard JSON gives what the rules give, on every document it takes.
+void CheckStandardReaderAgrees(std::string_view text) {
+    using DBXSync::JsonDetail::StandardRoot;
+    for (const StandardRoot root : {StandardRoot::Any, StandardRoot::Object, StandardRoot::Array}) {
+        const std::optional<JsonValue> fast = DBXSync::JsonDetail::ReadStandard(text, root);
+        if (!fast) continue;
+        const std::optional<JsonValue> rules = ReadByTheRules(text, root);
+        if (!rules) Broken("the rules fail a read the one-pass reader takes", text, "");
+        const std::string fastText = JSON::ToJson(*fast);
+        const std::string rulesText = JSON::ToJson(*rules);
+        if (!(*fast == *rules) || fastText != rulesText) {
+            Broken("the one-pass reader and the rules disagree", fastText, rulesText);
+        }
+    }
+}
+
 void ReadAssorted(std::string_view text) {
     JSON::FromJson<std::map<std::string, std::optional<double>>>(text);
     JSON::FromJson<std::vector<std::vector<bool>>>(text);
@@ -122,6 +161,7 @@ void ReadAssorted(std::string_view text) {
 void FuzzJson(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    CheckStandardReaderAgrees(text);
     try {
         switch (data[0] % 6) {
             case 0:

@@ -46,13 +46,21 @@ const Escape WRITTEN_ESCAPES[] = {
     {"\x1F", R"(\u001F)"}, {std::string(1, '\0'), R"(\u0000)"},
 };
 
+// Each escape at every place of a longer text, since plain runs are passed over eight bytes
+// at a time.
 TEST(JsonEscapes, WriterEscapesAndReaderDecodesEachOne) {
+    constexpr std::size_t LENGTH = 17;
     for (const Escape& escape : WRITTEN_ESCAPES) {
-        const std::string text = "a" + escape.character + "b";
-        const std::string written = "\"a" + escape.escaped + "b\"";
-        EXPECT_EQ(JSON::ToJson(text), written);
-        EXPECT_EQ(JSON::FromJson<std::string>(written), text) << written;
-        EXPECT_EQ(JSON::FromJson<JsonValue>(written), JsonValue(text)) << written;
+        for (std::size_t at = 0; at < LENGTH; ++at) {
+            const std::string before(at, 'a');
+            const std::string after(LENGTH - at, 'b');
+            const std::string text = before + escape.character + after;
+            const std::string written = "\"" + before + escape.escaped + after + "\"";
+            EXPECT_EQ(JSON::ToJson(text), written);
+            EXPECT_EQ(JSON::FromJson<std::string>(written), text) << written;
+            EXPECT_EQ(JSON::FromJson<JsonValue>(written), JsonValue(text)) << written;
+            EXPECT_EQ(JSON::FromJson<JsonValue>("[" + written + "]"), JsonArray{text}) << written;
+        }
     }
 }
 
@@ -65,7 +73,8 @@ TEST(JsonEscapes, QuoteBackslashAndLineFeedRoundTripTypedAndUntyped) {
 }
 
 TEST(JsonEscapes, WriterLeavesSlashDeleteAndNonAsciiAlone) {
-    EXPECT_EQ(JSON::ToJson(std::string("a/b\x7F\u00E9\U0001F600")), "\"a/b\x7F\u00E9\U0001F600\"");
+    const std::string plain = "a/b\x7F\u00E9\U0001F600 plain /\u00E9\x7F";
+    EXPECT_EQ(JSON::ToJson(plain), "\"" + plain + "\"");
 }
 
 struct Decoding {

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include "sync/util/DropboxContentHasher.hpp"
 #include "sync/util/DropboxSyncUtils.hpp"
+#include "sync/util/ParallelContentHash.hpp"
 
 namespace {
 
@@ -132,6 +134,40 @@ TEST(ContentHash, HexIsLowerCaseHighNibbleFirst) {
     const std::uint8_t bytes[] = {0x00, 0x0F, 0xA5, 0xFF};
     EXPECT_EQ(DropboxContentHasher::ToHex(bytes), "000fa5ff");
     EXPECT_EQ(DropboxContentHasher::HASH_SIZE_BITS, 256);
+}
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : _fd(fd) {}
+    ~Descriptor() { ::close(_fd); }
+    int Get() const { return _fd; }
+
+  private:
+    int _fd;
+};
+
+// Around each block edge, and with more blocks than digests may wait, every pool size gives
+// the serial hasher's result.
+TEST(ParallelContentHash, GivesTheSerialResultForEveryLength) {
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{1}, BLOCK - 1, BLOCK, BLOCK + 1, 2 * BLOCK, 5 * BLOCK + 3}) {
+        const std::vector<std::uint8_t> data = Bytes(size);
+        const std::string serial = HashInOneGo(data);
+        const TempFile file(data);
+        for (const unsigned threads : {1u, 2u, 3u}) {
+            const Descriptor fd(::open(file.Path().c_str(), O_RDONLY));
+            ASSERT_GE(fd.Get(), 0);
+            EXPECT_EQ(DropboxContentHasher::ToHex(ParallelContentHash(fd.Get(), threads)), serial)
+                << size << " bytes on " << threads << " threads";
+        }
+        EXPECT_EQ(DropboxSyncUtils::GetDropboxContentHashForFile(file.Path()), serial) << size;
+    }
+}
+
+TEST(ParallelContentHash, AFailedReadFailsToTheCaller) {
+    const Descriptor folder(::open(std::filesystem::temp_directory_path().c_str(), O_RDONLY));
+    ASSERT_GE(folder.Get(), 0);
+    EXPECT_THROW(ParallelContentHash(folder.Get(), 2), std::runtime_error);
 }
 
 TEST(ContentHash, AMissingFileFailsToTheCaller) {
