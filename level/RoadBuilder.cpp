@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "level/CatalogueIndex.hpp"
 #include "level/Figure.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Scene.hpp"
@@ -19,9 +20,9 @@ RoadSettings RoadBuilder::GetSettings(int i) {
                                  : m_seetingsLoop.at(m_selectLevel - n);
     }
     const int c = static_cast<int>(m_settings.size());
-    if (2 * c > i) return m_settings.at((i / 2) % c);
+    if (2 * c > i) return m_settings.at(CatalogueIndex(i / 2, m_settings.size()));
     const int k = i - 2 * c;
-    RoadSettings& r = m_seetingsLoop.at(k % static_cast<int>(m_seetingsLoop.size()));
+    RoadSettings& r = m_seetingsLoop.at(CatalogueIndex(k, m_seetingsLoop.size()));
     r.length = std::clamp(2 * k + 100, 100, 200);
     return r;
 }

@@ -1,5 +1,7 @@
 #include "level/ShapeMan.hpp"
 
+#include "level/CatalogueIndex.hpp"
+
 ShapeMan* ShapeMan::_instance = nullptr;
 
 ShapeMan::ShapeMan() {
@@ -13,7 +15,5 @@ ShapeMan::~ShapeMan() {
 }
 
 platform::GameObject* ShapeMan::GetShape(int level) const {
-    // The remainder follows the dividend's sign, as the catalogue's level rule expects;
-    // levels start at 1, so the index is in range for a non-empty list.
-    return m_list.at(static_cast<size_t>(level % static_cast<int>(m_list.size()))).get();
+    return m_list.at(CatalogueIndex(level, m_list.size())).get();
 }

@@ -1,5 +1,7 @@
 #include "level/SkinMan.hpp"
 
+#include "level/CatalogueIndex.hpp"
+
 SkinMan* SkinMan::_instance = nullptr;
 
 SkinMan::SkinMan() {
@@ -13,5 +15,5 @@ SkinMan::~SkinMan() {
 }
 
 const Skin& SkinMan::GetSkin(int i) const {
-    return m_list.at(static_cast<size_t>(i % static_cast<int>(m_list.size())));
+    return m_list.at(CatalogueIndex(i, m_list.size()));
 }

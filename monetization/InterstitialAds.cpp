@@ -6,8 +6,10 @@ namespace MyMonetization::Core {
 
 MonetizationNetwork OtherNetwork(MonetizationNetwork network) {
     switch (network) {
-        case MonetizationNetwork::OrbitMonetization: return MonetizationNetwork::Reach;
-        case MonetizationNetwork::Reach: return MonetizationNetwork::OrbitMonetization;
+        case MonetizationNetwork::OrbitMonetization:
+            return MonetizationNetwork::Reach;
+        case MonetizationNetwork::Reach:
+            return MonetizationNetwork::OrbitMonetization;
     }
     return network;
 }

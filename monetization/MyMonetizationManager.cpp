@@ -55,7 +55,8 @@ void MyMonetizationManager::CreateInstance() {
     } else {
         platform::Destroy(&gameObject());
     }
-    updates_ = platform::RemoteSettings::Main().SubscribeUpdated([this] { RemoteSettingsUpdated(); });
+    updates_ =
+        platform::RemoteSettings::Main().SubscribeUpdated([this] { RemoteSettingsUpdated(); });
     RemoteSettingsUpdated();
 }
 

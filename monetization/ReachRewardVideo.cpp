@@ -21,8 +21,8 @@ bool ReachRewardVideo::IsLoaded() {
 void ReachRewardVideo::RequestRewardBasedVideo() {
     _success = false;
     DisposeRewardedVideo();
-    rewardedVideoAd = platform::ReachAdsNetwork::Main().CreateAd(
-        platform::AdFormat::RewardedVideo, PlacementIds::rewardvideoID_Reach);
+    rewardedVideoAd = platform::ReachAdsNetwork::Main().CreateAd(platform::AdFormat::RewardedVideo,
+                                                                 PlacementIds::rewardvideoID_Reach);
     if (registedSceneObject) rewardedVideoAd->Register(*registedSceneObject);
     rewardedVideoAd->onLoaded = [this] { _isLoaded = true; };
     rewardedVideoAd->onImpression = [this] { _success = true; };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/Log.hpp"
 #include "platform/services/Preferences.hpp"
 
 namespace {
@@ -19,7 +20,17 @@ void Store(const std::string& key, int value) {
 }  // namespace
 
 int DataManager::Level() {
-    return platform::Preferences::Main().GetInt(kLevelKey, 1);
+    const int stored = platform::Preferences::Main().GetInt(kLevelKey, 1);
+    if (stored <= kMaxLevel) return stored;
+    // The level is read several times per level; one warning per stored value is enough.
+    static int warnedFor = 0;
+    if (warnedFor != stored) {
+        warnedFor = stored;
+        platform::Log::Warning("the stored level " + std::to_string(stored) + " is beyond " +
+                               std::to_string(kMaxLevel) + "; playing level " +
+                               std::to_string(kMaxLevel));
+    }
+    return kMaxLevel;
 }
 void DataManager::SetLevel(int level) {
     Store(kLevelKey, level);

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <memory>
 
+#include "app/ringfall-sync/Escaped.hpp"
 #include "app/ringfall-sync/RemoteCommand.hpp"
 
 namespace ringfall_sync {
@@ -13,7 +14,7 @@ using DBXSync::Model::DBXItem;
 
 template <class T>
 void PrintPath(const std::shared_ptr<T>& item, Streams& streams) {
-    streams.out << (item && item->path ? *item->path : "") << '\n';
+    streams.out << Escaped(item && item->path ? *item->path : "") << '\n';
 }
 
 CommandAction DefineMakeFolder(CLI::App& command) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 
+#include "app/ringfall-sync/CacheCommands.hpp"
 #include "app/ringfall-sync/ChangeCommands.hpp"
 #include "app/ringfall-sync/HashCommand.hpp"
 #include "app/ringfall-sync/InspectCommands.hpp"
@@ -12,6 +13,7 @@
 #include "app/ringfall-sync/ListCommands.hpp"
 #include "app/ringfall-sync/PutCommand.hpp"
 #include "app/ringfall-sync/SettingsFile.hpp"
+#include "app/ringfall-sync/WatchCommands.hpp"
 
 namespace ringfall_sync {
 namespace {
@@ -19,8 +21,10 @@ namespace {
 // Every command of the program; a new command is one more entry.
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        HashCommand(), JsonCommand(),       StatCommand(),   ExistsCommand(), ListCommand(),
-        TreeCommand(), MakeFolderCommand(), RemoveCommand(), MoveCommand(),   PutCommand(),
+        HashCommand(),   JsonCommand(),       StatCommand(),   ExistsCommand(),
+        ListCommand(),   TreeCommand(),       MakeFolderCommand(), RemoveCommand(),
+        MoveCommand(),   PutCommand(),        GetCommand(),    CachePathCommand(),
+        ChangesCommand(), WatchCommand(),     SyncCommand(),
     };
     return commands;
 }
@@ -30,12 +34,12 @@ void WriteProgramHelp(std::ostream& out) {
            "The command line of Ringfall's Dropbox sync client.\n\n"
            "Commands:\n";
     for (const Command& command : Commands()) {
-        out << "  " << command.name << std::string(8 - command.name.size(), ' ') << command.summary
+        out << "  " << command.name << std::string(12 - command.name.size(), ' ') << command.summary
             << '\n';
     }
     out << "\nOptions:\n"
            "  --api-url URL, --content-url URL, --ca-file FILE, --probe-url URL,\n"
-           "  --data-dir DIR, --token-file FILE, --verbose\n"
+           "  --data-dir DIR, --token-file FILE, --verbose, --retry N\n"
            "                     settings of the remote commands, before or after the command\n"
            "  --config FILE      read settings from FILE instead of\n"
            "                     $XDG_CONFIG_HOME/ringfall/sync.conf "
@@ -57,7 +61,9 @@ std::set<std::string> AddGlobalOptions(CLI::App& app, GlobalOptions& options) {
     app.add_option("--data-dir", options.dataDir);
     app.add_option("--token-file", options.tokenFile);
     app.add_flag("--verbose", options.verbose);
-    return {"api-url", "content-url", "ca-file", "probe-url", "data-dir", "token-file", "verbose"};
+    app.add_option("--retry", options.settings.maxRetries)->check(CLI::NonNegativeNumber);
+    return {"api-url",    "content-url", "ca-file", "probe-url",
+            "data-dir",   "token-file",  "verbose", "retry"};
 }
 
 const CLI::App* ParsedCommand(const CLI::App& app) {

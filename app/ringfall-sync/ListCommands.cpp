@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <memory>
 
+#include "app/ringfall-sync/Escaped.hpp"
 #include "app/ringfall-sync/RemoteCommand.hpp"
 
 namespace ringfall_sync {
@@ -26,7 +27,7 @@ CommandAction DefineList(CLI::App& command) {
              for (const auto& item : items) {
                  const auto* file = dynamic_cast<const DBXFile*>(item.get());
                  out.out << (file ? "file\t" + std::to_string(file->filesize) : "folder\t-") << '\t'
-                         << item->path.value_or("") << '\n';
+                         << Escaped(item->path.value_or("")) << '\n';
              }
          }});
 }
@@ -34,7 +35,7 @@ CommandAction DefineList(CLI::App& command) {
 void PrintTree(const DBXFolder& folder, int depth, std::ostream& out) {
     for (const auto& item : folder.items) {
         const auto* sub = dynamic_cast<const DBXFolder*>(item.get());
-        out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << item->name.value_or("")
+        out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << Escaped(item->name.value_or(""))
             << (sub ? "/" : "") << '\n';
         if (sub) PrintTree(*sub, depth + 1, out);
     }
@@ -49,7 +50,7 @@ CommandAction DefineTree(CLI::App& command) {
              session.Sync().GetFolderStructure(*path, std::move(deliver));
          },
          [](const std::shared_ptr<DBXFolder>& root, Streams& out) {
-             out.out << root->path.value_or("/") << '\n';
+             out.out << Escaped(root->path.value_or("/")) << '\n';
              PrintTree(*root, 1, out.out);
          }});
 }

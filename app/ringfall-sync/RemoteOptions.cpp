@@ -55,6 +55,8 @@ const std::string_view REMOTE_OPTIONS_HELP =
     "                     it the token is read from the environment variable\n"
     "                     RINGFALL_DROPBOX_TOKEN\n"
     "  --verbose          show the client's warnings\n"
+    "  --retry N          send a call answered 429 or 503 again, up to N times, after the wait\n"
+    "                     the store asks for (default 0: no retries)\n"
     "A failure prints \"error: <kind>: <description>\" and exits with 2.\n";
 
 std::optional<RemoteInvocation> MakeRemoteInvocation(std::string_view command,

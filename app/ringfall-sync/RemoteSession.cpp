@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/ringfall-sync/Escaped.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/services/DataFolder.hpp"
 
@@ -69,7 +70,8 @@ void RemoteSession::RunFramesUntil(const std::function<bool()>& done) {
 
 int ReportError(Streams& streams, const DBXSync::Model::DBXError& error) {
     return ReportFailure(
-        streams, std::string(ErrorTypeName(error.ErrorType())) + ": " + error.ErrorDescription());
+        streams,
+        std::string(ErrorTypeName(error.ErrorType())) + ": " + Escaped(error.ErrorDescription()));
 }
 
 }  // namespace ringfall_sync

@@ -39,9 +39,10 @@ class RemoteSession {
         return std::move(*slot->value);
     }
 
-  private:
+    // Runs frames (on the real clock) until `done` answers true.
     void RunFramesUntil(const std::function<bool()>& done);
 
+  private:
     platform::Scene _scene;
     DBXSync::DropboxSync* _sync = nullptr;
 };

@@ -13,7 +13,6 @@
 #include "ball/FireBall.hpp"
 #include "effects/EffectProc.hpp"
 #include "game/GameManager.hpp"
-#include "services/SoundManager.hpp"
 #include "level/Figure.hpp"
 #include "level/FigurePart.hpp"
 #include "level/FinishGround.hpp"
@@ -33,6 +32,7 @@
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/ParticleSystem.hpp"
 #include "platform/render/Primitives.hpp"
+#include "services/SoundManager.hpp"
 #include "sync/requests/DropboxSync.hpp"
 #include "ui/UIManager.hpp"
 
@@ -49,9 +49,9 @@ constexpr float kPieceTop = -0.16f;
 constexpr float kPieceBottom = -0.26f;
 constexpr int kBallFragments = 8;
 
-// The looks of the scene: a bright ball that stands out on the pale column in front of
-// which it bounces, a golden finish.
-const Color kBallColor{1.0f, 0.26f, 0.38f, 1};
+// The looks of the scene: a lime ball that stands out on the pale column in front of which
+// it bounces and on every skin's bricks and walls, a golden finish.
+const Color kBallColor{0.5f, 1.0f, 0.0f, 1};
 const Color kColumnColor{0.95f, 0.95f, 0.98f, 1};
 const Color kFinishColor{1.0f, 0.82f, 0.25f, 1};
 
@@ -195,7 +195,11 @@ GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
     ballObject->SetActive(false);
     auto* body = ballObject->AddComponent<platform::RigidBody>();
     body->SetUseGravity(false);
-    body->SetConstraints(platform::RigidbodyConstraints::FreezeRotation);
+    // Only the ball's height changes: a wall's push would otherwise move it off its path
+    // round the tower, until it falls beside the rings and the finish.
+    body->SetConstraints(platform::RigidbodyConstraints::FreezeRotation |
+                         platform::RigidbodyConstraints::FreezePositionX |
+                         platform::RigidbodyConstraints::FreezePositionZ);
     ballObject->AddComponent<platform::SphereCollider>(Vector3(0, 0, -tuning.orbit), tuning.radius);
     ballObject->AddComponent<EffectProc>();
     auto* mover = ballObject->AddComponent<BallMover>();

@@ -27,7 +27,7 @@ struct GameScene {
     FireBall* fire = nullptr;
     UIManager* ui = nullptr;
     float spinSpeed = 0;
-    // The screen buttons by the names scripted input uses: play, sound, vibrate, settings,
+    // The screen buttons by the names scripted input uses: sound, vibrate, settings,
     // retry, continue, next.
     std::map<std::string, platform::Handle<platform::Button>> buttons;
 

@@ -1,5 +1,7 @@
 #include "app/ringfall/GameScreens.hpp"
 
+#include "app/ringfall/BadgeFit.hpp"
+#include "app/ringfall/CardFit.hpp"
 #include "app/ringfall/GameArt.hpp"
 #include "platform/widgets/Canvas.hpp"
 #include "platform/widgets/Image.hpp"
@@ -102,10 +104,11 @@ GameInPanel* BuildHud(platform::Scene& scene, GameObject* canvas) {
     constexpr float kRow = -74;
     // The level colour: the badges at the two ends of the progress bar.
     GameObject* core = Widget(scene, "LevelColour", hud, {0.5f, 1.0f}, {0, kRow}, {400, 64});
-    AddHudImage(Widget(scene, "CircleL", core, {0, 0.5f}, {0, 0}, {64, 64}), kAccent,
-                GameArt::Disc(64));
-    AddHudImage(Widget(scene, "CircleR", core, {1, 0.5f}, {0, 0}, {64, 64}), kWhite,
-                GameArt::Disc(64));
+    // Round for short numbers; they widen for long ones (BadgeFit).
+    GameObject* badgeL = Widget(scene, "CircleL", core, {0, 0.5f}, {0, 0}, {64, 64});
+    GameObject* badgeR = Widget(scene, "CircleR", core, {1, 0.5f}, {0, 0}, {64, 64});
+    AddHudImage(badgeL, kAccent, GameArt::RoundedBox(32))->type = Image::Type::Sliced;
+    AddHudImage(badgeR, kWhite, GameArt::RoundedBox(32))->type = Image::Type::Sliced;
     AddHudImage(Widget(scene, "BarBack", hud, {0.5f, 1.0f}, {0, kRow}, {268, 20}), {1, 1, 1, 0.55f},
                 GameArt::Pill(268, 20));
     Image* bar = AddHudImage(Widget(scene, "Bar", hud, {0.5f, 1.0f}, {0, kRow}, {268, 20}), kAccent,
@@ -119,9 +122,16 @@ GameInPanel* BuildHud(platform::Scene& scene, GameObject* canvas) {
         Widget(scene, "LevelLeft", hud, {0.5f, 1.0f}, {-200, kRow}, {64, 64}), "1", 30, kWhite);
     panel->m_txtNumR = AddText(
         Widget(scene, "LevelRight", hud, {0.5f, 1.0f}, {200, kRow}, {64, 64}), "2", 30, kAccent);
+    for (auto [text, badge] :
+         {std::pair(panel->m_txtNumL.get(), badgeL), std::pair(panel->m_txtNumR.get(), badgeR)}) {
+        auto* fit = text->gameObject().AddComponent<BadgeFit>();
+        fit->m_text = text;
+        fit->m_badge = badge->GetComponent<platform::RectTransform>();
+    }
 
-    // The fire ring below the bar: its track, its fill, and a word in its middle.
-    GameObject* ring = Widget(scene, "FireRing", hud, {0.5f, 1.0f}, {0, -168}, {96, 96});
+    // The fire ring below the bar's right end, clear of the ball, which bounces in the middle
+    // of the screen whatever its shape: its track, its fill, and a word in its middle.
+    GameObject* ring = Widget(scene, "FireRing", hud, {1.0f, 1.0f}, {-70, -168}, {96, 96});
     AddHudImage(Widget(scene, "FireTrack", ring, {0.5f, 0.5f}, {0, 0}, {96, 96}), {1, 1, 1, 0.3f},
                 GameArt::Ring(96, 0.3f));
     Image* ringFill = AddHudImage(Widget(scene, "FireFill", ring, {0.5f, 0.5f}, {0, 0}, {96, 96}),
@@ -133,14 +143,14 @@ GameInPanel* BuildHud(platform::Scene& scene, GameObject* canvas) {
             kShadow);
     panel->m_circleBar = ring;
     panel->m_imgCircleBar = ringFill;
-    GameObject* warning = Widget(scene, "FireWarning", hud, {0.5f, 1.0f}, {0, -246}, {420, 44});
-    AddText(warning, "FIRE ENDING!", 32, {1, 0.42f, 0.18f, 1}, {0.35f, 0.0f, 0.05f, 0.45f});
+    GameObject* warning = Widget(scene, "FireWarning", hud, {1.0f, 1.0f}, {-110, -240}, {200, 40});
+    AddText(warning, "FIRE ENDING!", 24, {1, 0.42f, 0.18f, 1}, {0.35f, 0.0f, 0.05f, 0.45f});
     warning->SetActive(false);
     panel->m_objWarning = warning;
     return panel;
 }
 
-MainPanel* BuildMainMenu(platform::Scene& scene, GameObject* canvas, UIManager* ui,
+MainPanel* BuildMainMenu(platform::Scene& scene, GameObject* canvas,
                          std::map<std::string, platform::Handle<platform::Button>>& buttons) {
     GameObject* menu = Widget(scene, "MainMenu", canvas, {0.5f, 0.5f}, {0, 0}, {540, 960});
     menu->GetComponent<platform::RectTransform>()->fillParent = true;
@@ -150,9 +160,10 @@ MainPanel* BuildMainMenu(platform::Scene& scene, GameObject* canvas, UIManager* 
             {0.1f, 0.05f, 0.3f, 0.45f});
     AddText(Widget(scene, "Tagline", menu, {0.5f, 0.6f}, {0, -66}, {500, 40}),
             "smash through the tower", 26, kWhite, {0.1f, 0.05f, 0.3f, 0.45f});
-    GameObject* play = Widget(scene, "Play", menu, {0.5f, 0.2f}, {0, 0}, {460, 110});
-    AddText(play, "HOLD TO DROP", 38, kWhite, kShadow);
-    buttons["play"] = AddButton(play, [ui] { ui->onClickPlayMain(); });
+    // Only a label: a hold on it reaches the game screen and drops the ball, like a hold
+    // anywhere else on the menu.
+    AddText(Widget(scene, "Play", menu, {0.5f, 0.2f}, {0, 0}, {460, 110}), "HOLD TO DROP", 38,
+            kWhite, kShadow);
 
     // Settings: the gear opens a drawer above it with the two switches.
     GameObject* settings = Widget(scene, "Settings", menu, {0, 0}, {58, 58}, {68, 68});
@@ -178,12 +189,21 @@ GameOverPanel* BuildGameOver(platform::Scene& scene, GameObject* canvas,
     GameObject* window = nullptr;
     GameObject* card = ModalWindow(scene, "GameOver", canvas, window);
     auto* panel = window->AddComponent<GameOverPanel>();
-    AddText(Widget(scene, "Title", card, {0.5f, 0.8f}, {0, 0}, {400, 70}), "GAME OVER", 50, kInk);
-    AddText(Widget(scene, "Hint", card, {0.5f, 0.655f}, {0, 0}, {400, 36}),
+    AddText(Widget(scene, "Title", card, {0.5f, 1}, {0, -94}, {400, 70}), "GAME OVER", 50, kInk);
+    AddText(Widget(scene, "Hint", card, {0.5f, 1}, {0, -162}, {400, 36}),
             "let go over the dark pieces", 22, kMuted);
-    // Retry first: the continue offer (after a video) only sometimes fills the slot below.
-    GameObject* retry = PillButton(scene, "Retry", card, {0.5f, 0.4f}, "RETRY", kAccent);
-    GameObject* cont = PillButton(scene, "Continue", card, {0.5f, 0.165f}, "CONTINUE", kGo);
+    // Retry first: the continue offer (after a video) only sometimes fills the slot below,
+    // and the card grows to hold it.
+    GameObject* retry = PillButton(scene, "Retry", card, {0.5f, 1}, "RETRY", kAccent);
+    retry->GetComponent<platform::RectTransform>()->offset = {0, -282};
+    GameObject* cont = PillButton(scene, "Continue", card, {0.5f, 1}, "CONTINUE", kGo);
+    cont->GetComponent<platform::RectTransform>()->offset = {0, -392};
+    auto* fit = window->AddComponent<CardFit>();
+    fit->m_card = card->GetComponent<platform::RectTransform>();
+    fit->m_shadow = window->FindChild("Shadow")->GetComponent<platform::RectTransform>();
+    fit->m_optional = cont;
+    fit->m_heightWith = 470;
+    fit->m_heightWithout = 376;
     buttons["continue"] = AddButton(cont, [panel] { panel->ContinueBtn(); });
     buttons["retry"] = AddButton(retry, [panel] { panel->RetryBtn(); });
     panel->continueBtn = cont;
@@ -218,7 +238,7 @@ UIManager* BuildScreens(platform::Scene& scene,
     canvas->AddComponent<platform::Canvas>();
     auto* ui = canvas->AddComponent<UIManager>();
     ui->m_gameUI = BuildHud(scene, canvas);
-    ui->m_mainMenu = BuildMainMenu(scene, canvas, ui, buttons);
+    ui->m_mainMenu = BuildMainMenu(scene, canvas, buttons);
     ui->m_wndGameOver = BuildGameOver(scene, canvas, buttons);
     ui->m_wndGameWin = BuildWin(scene, canvas, buttons);
     return ui;

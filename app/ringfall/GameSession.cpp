@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 #include "app/ringfall/SyncConfig.hpp"
 #include "ball/Ball.hpp"
 #include "crosspromo/AdsActionController.hpp"
-#include "services/DataManager.hpp"
 #include "game/GameManager.hpp"
 #include "platform/audio/SoundSource.hpp"
 #include "platform/core/Log.hpp"
@@ -21,6 +22,7 @@
 #include "platform/services/DesktopUrlOpener.hpp"
 #include "platform/services/HeadlessUrlOpener.hpp"
 #include "platform/services/Vibration.hpp"
+#include "services/DataManager.hpp"
 #include "ui/UIManager.hpp"
 
 using DBXSync::JsonObject;
@@ -92,18 +94,28 @@ GameSession::GameSession(const Options& options, const LevelData& data,
         names.insert(names.end(), std::begin(kPromotionButtons), std::end(kPromotionButtons));
         input_ = ScriptedInput::Load(options.inputFile, names);
     }
-    if (options.autoplay) bot_.emplace(game_, data.ball.radius, data.ball.orbit);
+    if (options.autoplay) {
+        const int reactionFrames = static_cast<int>(
+            std::lround(options.reactionMs / 1000.0 / platform::MainLoop::kHeadlessFrameTime));
+        bot_.emplace(game_, data.ball.radius, data.ball.orbit, reactionFrames);
+    }
     // A frame of no length runs the start steps, so that the first level is built and
     // showing before frame 1 takes any input.
     scene_.Frame(0);
+    // A start step that failed has been logged; without a level there is nothing to play.
+    if (!levelStarted_) {
+        throw std::runtime_error("level " + std::to_string(DataManager::Level()) +
+                                 " could not be started");
+    }
     TraceWindows();
 }
 
-GameSession::~GameSession() {
-    // The scene goes before the services; what it reports on its way out is not traced.
+GameSession::Unhook::~Unhook() {
     platform::AdActivity::SetObserver(nullptr);
-    services_->analytics().SetObserver(nullptr);
-    services_->SetRatePromptObserver(nullptr);
+    if (session.services_) {
+        session.services_->analytics().SetObserver(nullptr);
+        session.services_->SetRatePromptObserver(nullptr);
+    }
     platform::Vibration::SetObserver(nullptr);
     platform::UrlOpener::SetCurrent(std::make_unique<platform::HeadlessUrlOpener>());
     platform::Preferences::SetMain(nullptr);
@@ -129,13 +141,15 @@ void GameSession::InstallObservers() {
                                       {"placement", activity.placement},
                                       {"outcome", activity.what}});
     });
-    services_->analytics().SetObserver(
-        [this](const std::string& name) { trace_.Write("analytics", JsonObject{{"name", name}}); });
+    services_->analytics().SetObserver([this](const std::string& name) {
+        trace_.Write("analytics", JsonObject{{"name", name}});
+    });
     services_->SetRatePromptObserver([this](const std::vector<std::string>& texts) {
         trace_.Write("rate_prompt", JsonObject{{"title", texts.front()}});
     });
     GameEvents& events = scene_.Service<GameEvents>();
     gameTrace_.emplace(trace_, events);
+    results_.push_back(events.levelStarted.Listen([this](int, int) { levelStarted_ = true; }));
     results_.push_back(events.levelCrashed.Listen([this](bool) {
         ++played_;
         ++crashed_;

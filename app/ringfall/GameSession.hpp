@@ -18,11 +18,11 @@
 #include "platform/services/Preferences.hpp"
 
 // One run of the game: the preferences, the scene, the input (scripted, the bot, or none),
-// the trace and the count of level results.
+// the trace and the count of level results. Construction throws when the first level
+// cannot be started.
 class GameSession {
   public:
     GameSession(const Options& options, const LevelData& data, const std::filesystem::path& assets);
-    ~GameSession();
 
     // Runs until the frame or level limit, or until stop; prints the summary line.
     void Run(const std::atomic<bool>& stop);
@@ -64,5 +64,16 @@ class GameSession {
     long played_ = 0;
     long finished_ = 0;
     long crashed_ = 0;
+    bool levelStarted_ = false;
     bool shownMenu_ = false, shownOver_ = false, shownWin_ = false;
+    // Unhooks the platform's observers and preferences from this session before the scene
+    // goes, so that what the scene reports on its way out is not traced. The last member, so
+    // it runs first, also when the constructor throws.
+    struct Unhook {
+        explicit Unhook(GameSession& owner) : session(owner) {}
+        Unhook(const Unhook&) = delete;
+        Unhook& operator=(const Unhook&) = delete;
+        ~Unhook();
+        GameSession& session;
+    } unhook_{*this};
 };

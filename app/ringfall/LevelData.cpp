@@ -1,8 +1,11 @@
 #include "app/ringfall/LevelData.hpp"
 
+#include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "app/ringfall/JsonSyntax.hpp"
 #include "sync/json/Json.hpp"
 
 using DBXSync::JsonArray;
@@ -12,6 +15,11 @@ using DBXSync::JsonValue;
 namespace {
 
 constexpr int kMaxPieces = 10;
+// The road builder makes up to 200 rings for the looped levels; the scripted ones stay
+// within the same bound, above which the road would reach the pool under it.
+constexpr int kMaxRings = 200;
+// The engine's fixed physics step, in seconds.
+constexpr float kPhysicsStep = 0.02f;
 
 [[noreturn]] void Fail(const std::string& where, const std::string& rule) {
     throw LevelDataError("levels.json: " + where + ": " + rule);
@@ -43,17 +51,26 @@ bool NumberOf(const JsonValue& value, double& out) {
     return true;
 }
 
-// Reads an optional number field into target, keeping the default when it is absent.
+std::string Format(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// Reads an optional number field into target, keeping the default when it is absent; the
+// value must lie in [min, max].
 template <class T>
-void Read(const JsonObject& object, const std::string& where, const char* key, T& target) {
+void Read(const JsonObject& object, const std::string& where, const char* key, T& target,
+          double min, double max) {
     const JsonValue* value = object.Find(key);
     if (!value) return;
     double number = 0;
     if (!NumberOf(*value, number)) Fail(where + "." + key, "must be a number");
-    if constexpr (std::is_integral_v<T>) {
-        if (number != static_cast<double>(static_cast<T>(number))) {
-            Fail(where + "." + key, "must be a whole number");
-        }
+    if (std::is_integral_v<T> && number != std::trunc(number)) {
+        Fail(where + "." + key, "must be a whole number");
+    }
+    if (!(number >= min && number <= max)) {
+        Fail(where, std::string(key) + " must be from " + Format(min) + " to " + Format(max));
     }
     target = static_cast<T>(number);
 }
@@ -74,18 +91,17 @@ platform::Color ReadColor(const JsonObject& object, const std::string& where, co
 RoadSettings ReadSettings(const JsonValue& value, const std::string& where) {
     const JsonObject& object = ObjectAt(value, where);
     RoadSettings s;
-    Read(object, where, "length", s.length);
-    Read(object, where, "startEmpty", s.startEmpty);
-    Read(object, where, "fillMain", s.fillMain);
-    Read(object, where, "sectorFill", s.sectorFill);
-    Read(object, where, "sectorLenMin", s.sectorLenMin);
-    Read(object, where, "sectorLenMax", s.sectorLenMax);
-    Read(object, where, "sectorLenRandom", s.sectorLenRandom);
-    if (s.length < 2) Fail(where, "length must be at least 2");
+    Read(object, where, "length", s.length, 2, kMaxRings);
+    Read(object, where, "startEmpty", s.startEmpty, 0, kMaxRings);
+    Read(object, where, "fillMain", s.fillMain, 0, 100);
+    Read(object, where, "sectorFill", s.sectorFill, 0, 100);
+    // At least 1, so that every pass of the road builder's stretch loop advances.
+    Read(object, where, "sectorLenMin", s.sectorLenMin, 1, kMaxRings);
+    Read(object, where, "sectorLenMax", s.sectorLenMax, 1, kMaxRings + 1);
+    Read(object, where, "sectorLenRandom", s.sectorLenRandom, 0, kMaxRings + 1);
     // The finish follows the last ring of the stretches; with no stretch it would land one
     // step below the top ring, in the middle of the road.
     if (s.startEmpty >= s.length) Fail(where, "startEmpty must be below length");
-    if (s.sectorLenMin < 1) Fail(where, "sectorLenMin must be at least 1");
     if (s.sectorLenMax <= s.sectorLenMin) Fail(where, "sectorLenMax must be above sectorLenMin");
     return s;
 }
@@ -110,6 +126,9 @@ LevelData LevelData::Load(const std::filesystem::path& file) {
 }
 
 LevelData LevelData::Parse(const std::string& text) {
+    if (std::optional<std::string> error = JsonSyntaxError(text)) {
+        throw LevelDataError("levels.json: not valid JSON: " + *error);
+    }
     JsonValue document;
     try {
         document = DBXSync::JSON::FromJson<JsonValue>(text);
@@ -123,23 +142,30 @@ LevelData LevelData::Parse(const std::string& text) {
         if (const JsonValue* value = root.Find(name)) readValues(ObjectAt(*value, name), name);
     };
     section("road", [&](const JsonObject& o, const std::string& where) {
-        Read(o, where, "offset", data.road.offset);
-        Read(o, where, "rotateStep", data.road.rotateStep);
-        Read(o, where, "selectLevel", data.road.selectLevel);
-        Read(o, where, "spinSpeed", data.road.spinSpeed);
-        Read(o, where, "columnRadius", data.road.columnRadius);
+        Read(o, where, "offset", data.road.offset, 0.15, 1);
+        Read(o, where, "rotateStep", data.road.rotateStep, -10, 10);
+        Read(o, where, "selectLevel", data.road.selectLevel, -1, kMaxRings);
+        Read(o, where, "spinSpeed", data.road.spinSpeed, -10, 10);
+        Read(o, where, "columnRadius", data.road.columnRadius, 0.05, 1);
     });
     section("ball", [&](const JsonObject& o, const std::string& where) {
-        Read(o, where, "radius", data.ball.radius);
-        Read(o, where, "orbit", data.ball.orbit);
-        Read(o, where, "stepSize", data.ball.stepSize);
-        Read(o, where, "velocity", data.ball.velocity);
+        Read(o, where, "radius", data.ball.radius, 0.02, 0.3);
+        Read(o, where, "orbit", data.ball.orbit, 0.1, 3);
+        Read(o, where, "stepSize", data.ball.stepSize, 0.05, 2);
+        Read(o, where, "velocity", data.ball.velocity, 0.5, 30);
+        // Faster, and the ball moves more than its width in one physics step and may pass
+        // through a ring without touching it.
+        const float fastest = data.ball.radius * 2 / kPhysicsStep;
+        if (data.ball.velocity > fastest) {
+            Fail(where, "velocity must be at most " + Format(fastest) +
+                            " (the ball's width per physics step)");
+        }
     });
     section("fire", [&](const JsonObject& o, const std::string& where) {
-        Read(o, where, "killsToStart", data.fire.killsToStart);
-        Read(o, where, "fillSpeed", data.fire.fillSpeed);
-        Read(o, where, "unfillSpeed", data.fire.unfillSpeed);
-        Read(o, where, "fireSpeed", data.fire.fireSpeed);
+        Read(o, where, "killsToStart", data.fire.killsToStart, 0, 100);
+        Read(o, where, "fillSpeed", data.fire.fillSpeed, 0.001, 1);
+        Read(o, where, "unfillSpeed", data.fire.unfillSpeed, 0, 10);
+        Read(o, where, "fireSpeed", data.fire.fireSpeed, 0.05, 10);
     });
     data.settings = ReadSettingsList(root, "settings");
     data.settingsLoop = ReadSettingsList(root, "settingsLoop");
@@ -158,16 +184,21 @@ LevelData LevelData::Parse(const std::string& text) {
         if (const JsonValue* name = object.Find("name")) {
             if (const auto* text = name->TryGet<std::string>()) shape.name = *text;
         }
-        Read(object, where, "pieces", shape.pieces);
-        Read(object, where, "innerRadius", shape.innerRadius);
-        Read(object, where, "outerRadius", shape.outerRadius);
-        Read(object, where, "gapDegrees", shape.gapDegrees);
-        if (shape.pieces < 1 || shape.pieces > kMaxPieces) {
-            Fail(where, "pieces must be from 1 to " + std::to_string(kMaxPieces));
-        }
+        Read(object, where, "pieces", shape.pieces, 1, kMaxPieces);
+        Read(object, where, "innerRadius", shape.innerRadius, 0.05, 3);
+        Read(object, where, "outerRadius", shape.outerRadius, 0.1, 3);
+        // A gap of more than half a piece leaves a ring of slivers.
+        Read(object, where, "gapDegrees", shape.gapDegrees, 0, 180.0 / shape.pieces);
         if (!(shape.innerRadius > data.road.columnRadius) ||
             !(shape.outerRadius > shape.innerRadius)) {
             Fail(where, "needs columnRadius < innerRadius < outerRadius");
+        }
+        // The ball must fall over the ring band, or it never meets a piece.
+        if (!(data.ball.orbit - data.ball.radius > shape.innerRadius) ||
+            !(data.ball.orbit + data.ball.radius < shape.outerRadius)) {
+            Fail(where,
+                 "needs innerRadius < ball.orbit - ball.radius and ball.orbit + "
+                 "ball.radius < outerRadius");
         }
         data.shapes.push_back(shape);
     }

@@ -9,8 +9,9 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: ringfall [--headless | --screenshot FILE] [--level L] [--seed S] [--frames N]\n"
-    "                [--input FILE] [--autoplay] [--levels K] [--trace FILE] [--size WxH]\n"
-    "                [--fullscreen] [--show-fps] [--data-dir DIR] [--assets DIR] [--verbose]\n"
+    "                [--input FILE] [--autoplay [--reaction-ms MS]] [--levels K]\n"
+    "                [--trace FILE] [--size WxH] [--fullscreen] [--show-fps]\n"
+    "                [--data-dir DIR] [--assets DIR] [--verbose]\n"
     "                [--remote-settings FILE] [--ad-networks FILE] [--sync-config FILE]\n"
     "                [--demo-store]\n"
     "\n"
@@ -25,10 +26,12 @@ constexpr const char* USAGE =
     "  --frames N       stop after N frames (default: run until interrupted; 1 with\n"
     "                   --screenshot)\n"
     "  --input FILE     scripted touches and clicks, one a line: \"FRAME press\",\n"
-    "                   \"FRAME release\" or \"FRAME click NAME\" (NAME: play, sound,\n"
-    "                   vibrate, settings, retry, continue, next, ad_close, rate_now,\n"
+    "                   \"FRAME release\" or \"FRAME click NAME\" (NAME: sound, vibrate,\n"
+    "                   settings, retry, continue, next, ad_close, rate_now,\n"
     "                   rate_later, promo_play, promo_close)\n"
     "  --autoplay       let the bot play\n"
+    "  --reaction-ms MS the bot acts on what it saw MS milliseconds ago (0 to 2000,\n"
+    "                   default 0)\n"
     "  --levels K       stop after K level results (finished or crashed)\n"
     "  --trace FILE     write the game's events to FILE, one JSON object a line\n"
     "  --size WxH       window or screen size in pixels (default 540x960; 1080x1920\n"
@@ -108,6 +111,8 @@ void AddOptions(CLI::App& app, Options& options, std::string& size) {
         ->check(NumberFrom<long>(0, LONG_MAX, "needs a whole number"));
     app.add_option("--input", options.inputFile)->check(A_PATH);
     app.add_flag("--autoplay", options.autoplay);
+    app.add_option("--reaction-ms", options.reactionMs)
+        ->check(NumberFrom(0, 2000, "needs a number of milliseconds from 0 to 2000"));
     app.add_option("--levels", options.levels)
         ->check(NumberFrom<long>(1, LONG_MAX, "needs a number from 1"));
     app.add_option("--trace", options.traceFile)->check(A_PATH);

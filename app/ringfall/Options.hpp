@@ -14,6 +14,7 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::string inputFile;
     bool autoplay = false;
+    int reactionMs = 0;  // the bot's time between seeing and acting
     std::optional<long> levels;
     std::string traceFile;
     std::string dataDir;

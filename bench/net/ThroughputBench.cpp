@@ -1,9 +1,14 @@
 // Downloads and uploads a 64 MiB file over loopback HTTPS with platform::HttpClient and with
 // the curl command-line tool, alternating against the same ringfall-store in one run, and
-// compares the median throughputs (the best round of each is shown too). Exits 1 when the client is
-// below 80 % of curl.
+// compares the median throughputs (the best round of each is shown too). Like for like: both
+// download into a file in the same folder and both upload by streaming the same file (curl -T).
+// Prints how much our transfers raised the process's peak memory, which must not follow the
+// file's size. Exits 1 when the client is below 90 % of curl.
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kFileBytes = 64u * 1024 * 1024;
 constexpr int kRounds = 9;
-constexpr double kTarget = 0.80;
+constexpr double kTarget = 0.90;
 constexpr const char* kDownloadArg = R"({"path": "/big.bin"})";
 constexpr const char* kUploadArg = R"({"path": "/uploaded.bin", "mode": "overwrite"})";
 
@@ -50,6 +55,25 @@ bool RunCurl(const std::vector<std::string>& arguments) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The process's peak resident memory so far, in MiB.
+double PeakMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+// A file of `size` bytes of a fixed pattern, written a piece at a time.
+void WritePattern(const std::filesystem::path& path, std::size_t size) {
+    std::ofstream out(path, std::ios::binary);
+    std::string piece(1024 * 1024, '\0');
+    for (std::size_t done = 0; done < size; done += piece.size()) {
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+            piece[i] = static_cast<char>(((done + i) * 2654435761u) >> 24);
+        }
+        out.write(piece.data(), static_cast<std::streamsize>(std::min(piece.size(), size - done)));
+    }
 }
 
 double Median(std::vector<double> values) {
@@ -85,7 +109,7 @@ bool Report(const Contest& contest) {
         "%-8s median: HttpClient %6.1f MiB/s, curl %6.1f MiB/s, ratio %5.1f %% (%s);"
         "  best: %6.1f vs %6.1f MiB/s\n",
         contest.name, mib / Median(ours), mib / Median(curl), ratio * 100,
-        ratio >= kTarget ? "ok" : "BELOW 80 %", mib / Best(ours), mib / Best(curl));
+        ratio >= kTarget ? "ok" : "BELOW 90 %", mib / Best(ours), mib / Best(curl));
     return ratio >= kTarget;
 }
 
@@ -93,13 +117,12 @@ bool Report(const Contest& contest) {
 
 int main() {
     testsupport::Store store;
-    std::string bytes(kFileBytes, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>((i * 2654435761u) >> 24);
-    std::ofstream(store.Root() / "big.bin", std::ios::binary) << bytes;
+    WritePattern(store.Root() / "big.bin", kFileBytes);
     const testsupport::TempDir scratch;
     const std::string source = (scratch.Path() / "source.bin").string();
-    std::ofstream(source, std::ios::binary) << bytes;
+    WritePattern(source, kFileBytes);
+    const std::string ourCopy = (scratch.Path() / "ours.bin").string();
+    const std::string curlCopy = (scratch.Path() / "curl.bin").string();
 
     const std::string bearer = std::string("Authorization: Bearer ") + testsupport::kToken;
     const std::vector<std::string> common = {"-sS", "-f", "--cacert", store.CaFile(), "-H", bearer};
@@ -110,35 +133,44 @@ int main() {
     };
 
     // Each transfer starts a new client, as each curl run starts a new process: both pay
-    // for the TLS handshake. A download is done when the caller holds the bytes; releasing
-    // them is the caller's later business and falls outside the timing.
-    platform::HttpResponse downloaded;
+    // for the TLS handshake. A download is done when the file holds the bytes.
     const Contest download = {
         "download",
         [&] {
+            const int fd = ::open(ourCopy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd < 0) return false;
+            std::size_t written = 0;
+            auto request = store.Download(kDownloadArg);
+            request.onBody = [fd, &written](const std::uint8_t* data, std::size_t size) {
+                const bool whole = ::write(fd, data, size) == static_cast<ssize_t>(size);
+                written += whole ? size : 0;
+                return whole;
+            };
             platform::HttpClient client;
-            downloaded = testsupport::Perform(client, store.Download(kDownloadArg));
-            return downloaded.Succeeded() && downloaded.body.size() == kFileBytes;
+            const bool ok = testsupport::Perform(client, std::move(request)).Succeeded();
+            return ::close(fd) == 0 && ok && written == kFileBytes;
         },
-        curlWith({"-H", std::string("Dropbox-API-Arg: ") + kDownloadArg, "-o", "/dev/null",
+        curlWith({"-H", std::string("Dropbox-API-Arg: ") + kDownloadArg, "-o", curlCopy,
                   store.Url() + "/2/files/download"}),
-        [&] { downloaded = {}; },
     };
     const Contest upload = {
         "upload",
         [&] {
             platform::HttpClient client;
-            return testsupport::Perform(
-                       client, store.Upload(kUploadArg, platform::HttpBody::Borrowed(bytes.data(),
-                                                                                     bytes.size())))
+            return testsupport::Perform(client,
+                                        store.Upload(kUploadArg, platform::HttpBody::File(source)))
                 .Succeeded();
         },
         curlWith({"-X", "POST", "-H", "Content-Type: application/octet-stream", "-H",
-                  std::string("Dropbox-API-Arg: ") + kUploadArg, "--data-binary", "@" + source,
-                  "-o", "/dev/null", store.Url() + "/2/files/upload"}),
+                  std::string("Dropbox-API-Arg: ") + kUploadArg, "-T", source, "-o", "/dev/null",
+                  store.Url() + "/2/files/upload"}),
     };
-    std::printf("64 MiB over loopback HTTPS, median of %d rounds each, alternating\n", kRounds);
+    std::printf("64 MiB over loopback HTTPS, median of %d rounds each, alternating; %ld cores\n",
+                kRounds, sysconf(_SC_NPROCESSORS_ONLN));
+    const double peakBefore = PeakMiB();
     const bool downloadOk = Report(download);
     const bool uploadOk = Report(upload);
+    std::printf("peak memory: %.1f MiB before the transfers, %.1f MiB after (file %zu MiB)\n",
+                peakBefore, PeakMiB(), kFileBytes / (1024 * 1024));
     return downloadOk && uploadOk ? 0 : 1;
 }

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "platform/core/Scene.hpp"
+#include "platform/ads/ScreenWidgets.hpp"
 #include "platform/widgets/Button.hpp"
 #include "platform/widgets/Canvas.hpp"
 #include "platform/widgets/Image.hpp"
-#include "platform/widgets/RectTransform.hpp"
 
 namespace platform {
 namespace {
@@ -20,30 +20,10 @@ Handle<AdOverlay>& ShowingOverlay() {
     return showing;
 }
 
-GameObject* Widget(Scene& scene, const char* name, GameObject* parent, glm::vec2 anchor,
-                   glm::vec2 offset, glm::vec2 size) {
-    GameObject* object = scene.CreateObject(name, parent);
-    auto* rect = object->AddComponent<RectTransform>();
-    rect->anchor = anchor;
-    rect->offset = offset;
-    rect->size = size;
-    return object;
-}
-
-Text* Label(GameObject* object, const std::string& text, float size, Color color) {
-    auto* label = object->AddComponent<Text>();
-    label->text = text;
-    label->fontSize = size;
-    label->color = color;
-    label->bold = true;
-    return label;
-}
-
 }  // namespace
 
 AdOverlay* AdOverlay::Open(const std::string& network, const std::string& placement,
-                           AdFormat format, const AdFormatSettings& settings,
-                           Callbacks callbacks) {
+                           AdFormat format, const AdFormatSettings& settings, Callbacks callbacks) {
     Scene& scene = Scene::Current();
     GameObject* root = scene.CreateObject("Ad Overlay");
     root->SetActive(false);
@@ -55,22 +35,22 @@ AdOverlay* AdOverlay::Open(const std::string& network, const std::string& placem
     overlay->callbacks_ = std::move(callbacks);
     overlay->openedAt_ = scene.clock().unscaledTime();
 
-    Label(Widget(scene, "Network", root, {0.5f, 1}, {0, -150}, {500, 50}), network, 34,
-          {1, 1, 1, 1});
-    Label(Widget(scene, "Placement", root, {0.5f, 1}, {0, -198}, {500, 36}),
-          std::string(format == AdFormat::Interstitial ? "interstitial" : "rewarded video") +
-              " \u00b7 " + placement,
-          22, {0.7f, 0.72f, 0.8f, 1});
-    GameObject* creative = Widget(scene, "Creative", root, {0.5f, 0.5f}, {0, 0}, {440, 440});
+    ScreenLabel(ScreenWidget(scene, "Network", root, {0.5f, 1}, {0, -150}, {500, 50}), network, 34,
+                {1, 1, 1, 1});
+    ScreenLabel(ScreenWidget(scene, "Placement", root, {0.5f, 1}, {0, -198}, {500, 36}),
+                std::string(format == AdFormat::Interstitial ? "interstitial" : "rewarded video") +
+                    " \u00b7 " + placement,
+                22, {0.7f, 0.72f, 0.8f, 1});
+    GameObject* creative = ScreenWidget(scene, "Creative", root, {0.5f, 0.5f}, {0, 0}, {440, 440});
     creative->AddComponent<Image>()->color = {0.16f, 0.45f, 0.95f, 1};
-    Label(creative, "YOUR AD HERE", 40, {1, 1, 1, 1});
+    ScreenLabel(creative, "YOUR AD HERE", 40, {1, 1, 1, 1});
     creative->AddComponent<Button>()->onClick = [overlay] { overlay->Click(); };
     overlay->countdown_ =
-        Label(Widget(scene, "Countdown", root, {0.5f, 0}, {0, 150}, {500, 44}), "", 30,
-              {1, 0.85f, 0.3f, 1});
-    GameObject* close = Widget(scene, "Close", root, {1, 1}, {-86, -52}, {140, 56});
+        ScreenLabel(ScreenWidget(scene, "Countdown", root, {0.5f, 0}, {0, 150}, {500, 44}), "", 30,
+                    {1, 0.85f, 0.3f, 1});
+    GameObject* close = ScreenWidget(scene, "Close", root, {1, 1}, {-86, -52}, {140, 56});
     close->AddComponent<Image>()->color = {1, 1, 1, 0.18f};
-    Label(close, "CLOSE", 26, {1, 1, 1, 1});
+    ScreenLabel(close, "CLOSE", 26, {1, 1, 1, 1});
     close->AddComponent<Button>()->onClick = [overlay] { overlay->Close(); };
 
     overlay->Refresh();
@@ -120,6 +100,7 @@ void AdOverlay::Update() {
             break;
         case AdViewer::Close:
         case AdViewer::Wait:
+        case AdViewer::Cycle:
             break;
     }
     if (!ended_) Refresh();

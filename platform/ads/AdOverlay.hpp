@@ -30,8 +30,7 @@ class AdOverlay : public Component {
     static double ImpressionTime(double duration) { return duration < 2 ? duration / 2 : 1.0; }
 
     static AdOverlay* Open(const std::string& network, const std::string& placement,
-                           AdFormat format, const AdFormatSettings& settings,
-                           Callbacks callbacks);
+                           AdFormat format, const AdFormatSettings& settings, Callbacks callbacks);
     // The overlay that is showing, if any.
     static AdOverlay* Showing();
 

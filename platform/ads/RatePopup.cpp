@@ -2,10 +2,10 @@
 
 #include "platform/core/Scene.hpp"
 #include "platform/services/PluginBridge.hpp"
+#include "platform/ads/ScreenWidgets.hpp"
 #include "platform/widgets/Button.hpp"
 #include "platform/widgets/Canvas.hpp"
 #include "platform/widgets/Image.hpp"
-#include "platform/widgets/RectTransform.hpp"
 #include "platform/widgets/Text.hpp"
 
 namespace platform {
@@ -15,32 +15,21 @@ namespace {
 constexpr int kSortingOrder = 900;
 
 enum Texts {
-    kTitle, kTitleColor, kMessage, kMessageColor, kPositive, kPositiveColor,
-    kNegative, kNegativeColor, kStarColor, kBackgroundColor
+    kTitle,
+    kTitleColor,
+    kMessage,
+    kMessageColor,
+    kPositive,
+    kPositiveColor,
+    kNegative,
+    kNegativeColor,
+    kStarColor,
+    kBackgroundColor
 };
 
 Handle<RatePopup>& ShowingPopup() {
     static Handle<RatePopup> showing;
     return showing;
-}
-
-GameObject* Widget(Scene& scene, const char* name, GameObject* parent, glm::vec2 anchor,
-                   glm::vec2 offset, glm::vec2 size) {
-    GameObject* object = scene.CreateObject(name, parent);
-    auto* rect = object->AddComponent<RectTransform>();
-    rect->anchor = anchor;
-    rect->offset = offset;
-    rect->size = size;
-    return object;
-}
-
-Text* Label(GameObject* object, const std::string& text, float size, Color color, bool bold) {
-    auto* label = object->AddComponent<Text>();
-    label->text = text;
-    label->fontSize = size;
-    label->color = color;
-    label->bold = bold;
-    return label;
 }
 
 int HexDigit(char c) {
@@ -102,20 +91,20 @@ RatePopup* RatePopup::Open(const std::vector<std::string>& texts) {
     auto* popup = root->AddComponent<RatePopup>();
     popup->texts_ = texts;
 
-    GameObject* card = Widget(scene, "Card", root, {0.5f, 0.5f}, {0, 0}, {460, 520});
+    GameObject* card = ScreenWidget(scene, "Card", root, {0.5f, 0.5f}, {0, 0}, {460, 520});
     card->AddComponent<Image>()->color = color(kBackgroundColor, Color::White());
-    Label(Widget(scene, "Title", card, {0.5f, 1}, {0, -56}, {420, 56}), texts[kTitle], 40,
-          color(kTitleColor, {0, 0, 0, 1}), true);
-    Label(Widget(scene, "Stars", card, {0.5f, 1}, {0, -126}, {420, 60}),
-          "\u2605 \u2605 \u2605 \u2605 \u2605", 44, color(kStarColor, {0, 0, 0, 1}), false);
-    Label(Widget(scene, "Message", card, {0.5f, 0.5f}, {0, 10}, {420, 180}),
-          Wrap(texts[kMessage], 34), 21, color(kMessageColor, {0, 0, 0, 1}), false);
-    GameObject* rate = Widget(scene, "RateNow", card, {0.5f, 0}, {0, 130}, {360, 72});
+    ScreenLabel(ScreenWidget(scene, "Title", card, {0.5f, 1}, {0, -56}, {420, 56}), texts[kTitle],
+                40, color(kTitleColor, {0, 0, 0, 1}), true);
+    ScreenLabel(ScreenWidget(scene, "Stars", card, {0.5f, 1}, {0, -126}, {420, 60}),
+                "\u2605 \u2605 \u2605 \u2605 \u2605", 44, color(kStarColor, {0, 0, 0, 1}), false);
+    ScreenLabel(ScreenWidget(scene, "Message", card, {0.5f, 0.5f}, {0, 10}, {420, 180}),
+                Wrap(texts[kMessage], 34), 21, color(kMessageColor, {0, 0, 0, 1}), false);
+    GameObject* rate = ScreenWidget(scene, "RateNow", card, {0.5f, 0}, {0, 130}, {360, 72});
     rate->AddComponent<Image>()->color = {0.93f, 0.93f, 0.95f, 1};
-    Label(rate, texts[kPositive], 30, color(kPositiveColor, {0, 0, 0, 1}), true);
+    ScreenLabel(rate, texts[kPositive], 30, color(kPositiveColor, {0, 0, 0, 1}), true);
     rate->AddComponent<Button>()->onClick = [popup] { popup->RateNow(); };
-    GameObject* later = Widget(scene, "Later", card, {0.5f, 0}, {0, 50}, {360, 60});
-    Label(later, texts[kNegative], 26, color(kNegativeColor, {0.4f, 0.4f, 0.4f, 1}), false);
+    GameObject* later = ScreenWidget(scene, "Later", card, {0.5f, 0}, {0, 50}, {360, 60});
+    ScreenLabel(later, texts[kNegative], 26, color(kNegativeColor, {0.4f, 0.4f, 0.4f, 1}), false);
     later->AddComponent<Button>()->onClick = [popup] { popup->Later(); };
 
     scene.MarkSurvivor(root);

@@ -86,8 +86,7 @@ std::shared_ptr<OrbitAdsNetwork::PlacementContent> SimulatedOrbitNetwork::GetPla
     return std::make_shared<Content>(self_, placementId);
 }
 
-void SimulatedOrbitNetwork::Show(const std::string& id,
-                                 std::function<void(ShowResult)> finished) {
+void SimulatedOrbitNetwork::Show(const std::string& id, std::function<void(ShowResult)> finished) {
     Placement& placement = placements_.at(id);
     const AdFormatSettings& settings = settings_.For(placement.format);
     if (!IsReady(id) || draws_.Chance(settings.failureRate)) {
@@ -108,7 +107,9 @@ void SimulatedOrbitNetwork::Show(const std::string& id,
     callbacks.destroyed = [network, id, finished] {
         if (auto alive = network.lock()) (*alive)->Finish(id, ShowResult::Failed, finished);
     };
-    AdOverlay::Open(kName, id, placement.format, settings, std::move(callbacks));
+    AdFormatSettings shown = settings;
+    shown.viewer = viewers_.Next(settings.viewer);
+    AdOverlay::Open(kName, id, placement.format, shown, std::move(callbacks));
 }
 
 void SimulatedOrbitNetwork::Finish(const std::string& id, ShowResult result,

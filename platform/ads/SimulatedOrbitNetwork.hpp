@@ -47,6 +47,7 @@ class SimulatedOrbitNetwork : public OrbitAdsNetwork {
 
     AdNetworkSettings settings_;
     AdDraws draws_;
+    AdViewerTurns viewers_;
     std::map<std::string, Placement> placements_;
     bool initialized_ = false;
     // Shows hold this to reach the network; it is cleared when the network goes away.

@@ -42,6 +42,7 @@ struct SimulatedReachNetwork::State {
 
     AdNetworkSettings settings;
     AdDraws draws;
+    AdViewerTurns viewers;
     std::vector<Notification> pending;
     long nextOrder = 0;
     long liveAds = 0;
@@ -100,7 +101,9 @@ class SimulatedReachAd : public ReachAd, public std::enable_shared_from_this<Sim
             Later(self, Kind::Closed);
         };
         callbacks.destroyed = [self] { Later(self, Kind::ScreenDestroyed); };
-        AdOverlay::Open(kName, placement_, format_, Settings(), std::move(callbacks));
+        AdFormatSettings shown = Settings();
+        shown.viewer = network_->viewers.Next(shown.viewer);
+        AdOverlay::Open(kName, placement_, format_, shown, std::move(callbacks));
         return true;
     }
 
@@ -137,10 +140,18 @@ class SimulatedReachAd : public ReachAd, public std::enable_shared_from_this<Sim
                 Report("no_fill");
                 if (auto handler = onLoadFailed) handler("No fill");
                 break;
-            case Kind::Impression: call(onImpression); break;
-            case Kind::Clicked: call(onClicked); break;
-            case Kind::Closed: call(onClosed); break;
-            case Kind::ScreenDestroyed: call(onScreenDestroyed); break;
+            case Kind::Impression:
+                call(onImpression);
+                break;
+            case Kind::Clicked:
+                call(onClicked);
+                break;
+            case Kind::Closed:
+                call(onClosed);
+                break;
+            case Kind::ScreenDestroyed:
+                call(onScreenDestroyed);
+                break;
         }
     }
 

@@ -20,13 +20,13 @@ HttpBody HttpBody::Borrowed(const void* data, std::size_t size) {
 
 HttpBody HttpBody::Owned(std::string bytes) {
     HttpBody body;
-    body.storage_ = std::move(bytes);
+    body.storage_ = std::make_shared<const std::string>(std::move(bytes));
     return body;
 }
 
 HttpBody HttpBody::Owned(std::vector<std::uint8_t> bytes) {
     HttpBody body;
-    body.storage_ = std::move(bytes);
+    body.storage_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
     return body;
 }
 
@@ -54,9 +54,9 @@ long long HttpBody::ReadAt(std::size_t offset, char* buffer, std::size_t length)
     }
     const char* data = "";
     if (const auto* borrow = std::get_if<Borrow>(&storage_)) data = borrow->data;
-    if (const auto* text = std::get_if<std::string>(&storage_)) data = text->data();
-    if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&storage_)) {
-        data = reinterpret_cast<const char*>(bytes->data());
+    if (const auto* text = std::get_if<OwnedText>(&storage_)) data = (*text)->data();
+    if (const auto* bytes = std::get_if<OwnedBytes>(&storage_)) {
+        data = reinterpret_cast<const char*>((*bytes)->data());
     }
     length = std::min(length, Size() - std::min(offset, Size()));
     std::memcpy(buffer, data + offset, length);
@@ -65,9 +65,9 @@ long long HttpBody::ReadAt(std::size_t offset, char* buffer, std::size_t length)
 
 std::size_t HttpBody::Size() const {
     if (const auto* borrow = std::get_if<Borrow>(&storage_)) return borrow->size;
-    if (const auto* text = std::get_if<std::string>(&storage_)) return text->size();
-    if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&storage_)) {
-        return bytes->size();
+    if (const auto* text = std::get_if<OwnedText>(&storage_)) return (*text)->size();
+    if (const auto* bytes = std::get_if<OwnedBytes>(&storage_)) {
+        return (*bytes)->size();
     }
     if (const auto* file = std::get_if<OpenFile>(&storage_)) return file->size;
     return 0;

@@ -29,7 +29,7 @@ struct HttpProgress {
 
 // The body of a POST. A borrowed body is sent straight from the caller's memory, which must
 // stay alive and unchanged until the request's completion callback has run; an owned body
-// travels with the request; a file body is read from the open file as it is sent, never
+// travels with the request (copies of the body share its bytes); a file body is read from the open file as it is sent, never
 // whole.
 class HttpBody {
   public:
@@ -54,8 +54,9 @@ class HttpBody {
         std::shared_ptr<const int> fd;
         std::size_t size;
     };
-    std::variant<std::monostate, Borrow, std::string, std::vector<std::uint8_t>, OpenFile>
-        storage_;
+    using OwnedText = std::shared_ptr<const std::string>;
+    using OwnedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+    std::variant<std::monostate, Borrow, OwnedText, OwnedBytes, OpenFile> storage_;
 };
 
 // Takes the body of a 2xx answer as it arrives, instead of the response keeping it; returning

@@ -32,8 +32,9 @@ AdViewer Viewer(const std::filesystem::path& file, const std::string& entry,
         if (value.text == "close") return AdViewer::Close;
         if (value.text == "skip") return AdViewer::Skip;
         if (value.text == "wait") return AdViewer::Wait;
+        if (value.text == "cycle") return AdViewer::Cycle;
     }
-    Fail(file, entry, "expected \"watch\", \"close\", \"skip\" or \"wait\"");
+    Fail(file, entry, "expected \"watch\", \"close\", \"skip\", \"wait\" or \"cycle\"");
 }
 
 void ReadFormat(const std::filesystem::path& file, const std::string& entry,

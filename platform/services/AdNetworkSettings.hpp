@@ -10,9 +10,9 @@ namespace platform {
 enum class AdFormat { Interstitial, RewardedVideo };
 
 // What the simulated viewer does with a shown ad: watch it to the end, close it at once
-// (before the impression), skip it once it may (after the impression), or wait for the
-// close button.
-enum class AdViewer { Watch, Close, Skip, Wait };
+// (before the impression), skip it once it may (after the impression), wait for the close
+// button, or watch, close and skip in turn from one show to the next.
+enum class AdViewer { Watch, Close, Skip, Wait, Cycle };
 
 // How a simulated network serves one ad format.
 struct AdFormatSettings {
@@ -21,7 +21,7 @@ struct AdFormatSettings {
     double failureRate = 0.0;  // chance that showing a loaded ad fails
     double duration = 3.0;     // seconds the ad runs
     AdViewer viewer = AdViewer::Watch;
-    bool showable = true;      // the engine maker's content can be shown
+    bool showable = true;  // the engine maker's content can be shown
 };
 
 struct AdNetworkSettings {
@@ -36,7 +36,7 @@ struct AdNetworkSettings {
 // The settings file of the two simulated networks (--ad-networks):
 //   {"OrbitMonetization": {"interstitial": {...}, "rewarded": {...}}, "Reach": {...}}
 // with per format "loadDelay", "fillRate", "failureRate", "duration" (seconds, rates 0..1),
-// "viewer" ("watch", "close", "skip", "wait") and "showable". Anything left out keeps its
+// "viewer" ("watch", "close", "skip", "wait", "cycle") and "showable". Anything left out keeps its
 // default.
 struct AdNetworksSettings {
     AdNetworkSettings orbit;
@@ -47,6 +47,18 @@ struct AdNetworksSettings {
 };
 
 const char* AdFormatName(AdFormat format);
+
+// The viewer of each show: the configured one, or for a cycling viewer the next in turn.
+class AdViewerTurns {
+  public:
+    AdViewer Next(AdViewer configured) {
+        static constexpr AdViewer kTurns[] = {AdViewer::Watch, AdViewer::Close, AdViewer::Skip};
+        return configured == AdViewer::Cycle ? kTurns[turn_++ % 3] : configured;
+    }
+
+  private:
+    unsigned turn_ = 0;
+};
 
 // A network's own random source, so that its draws replay from the game's seed without
 // taking numbers from the game's generator.

@@ -7,9 +7,9 @@ namespace {
 
 class RegisteredObject : public PluginObject {
   public:
-    RegisteredObject(std::string className,
-                     std::shared_ptr<const std::map<std::string, DesktopPluginBridge::StaticMethod>>
-                         methods)
+    RegisteredObject(
+        std::string className,
+        std::shared_ptr<const std::map<std::string, DesktopPluginBridge::StaticMethod>> methods)
         : className_(std::move(className)), methods_(std::move(methods)) {}
 
     void CallStatic(const std::string& method, const std::vector<std::string>& args) override {

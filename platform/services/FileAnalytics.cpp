@@ -12,11 +12,21 @@ std::string JsonQuoted(const std::string& text) {
     std::string out = "\"";
     for (const char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char escape[8];
@@ -37,9 +47,8 @@ FileAnalytics::~FileAnalytics() {
 }
 
 void FileAnalytics::CustomEvent(const std::string& name) {
-    const double seconds = std::chrono::duration<double>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     char time[32];
     std::snprintf(time, sizeof time, "%.3f", seconds);
     queued_.push_back("{\"event\":" + JsonQuoted(name) + ",\"time\":" + time + "}\n");

@@ -21,8 +21,7 @@ class FileRemoteSettings : public RemoteSettings {
 
     bool GetBool(const std::string& key, bool defaultValue) const override;
     int GetInt(const std::string& key, int defaultValue) const override;
-    std::string GetString(const std::string& key,
-                          const std::string& defaultValue) const override;
+    std::string GetString(const std::string& key, const std::string& defaultValue) const override;
 
     // Reloads and notifies when the file was replaced, changed, removed or created.
     void Poll();

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -38,7 +38,7 @@ int HexDigit(char c) {
     return -1;
 }
 
-std::string Decode(const std::string& text) {
+std::optional<std::string> Decode(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '%') {
@@ -47,7 +47,7 @@ std::string Decode(const std::string& text) {
         }
         int high = i + 2 < text.size() ? HexDigit(text[i + 1]) : -1;
         int low = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
-        if (high < 0 || low < 0) throw std::runtime_error("bad escape in \"" + text + "\"");
+        if (high < 0 || low < 0) return std::nullopt;
         out += static_cast<char>(high * 16 + low);
         i += 2;
     }
@@ -58,29 +58,85 @@ std::string ErrnoText() {
     return std::strerror(errno);
 }
 
+// Writes all bytes, flushes them to disk and closes the file; the reason of a failure, or "".
+std::string WriteSyncClose(int fd, const std::string& bytes) {
+    std::string failure;
+    for (size_t written = 0; failure.empty() && written < bytes.size();) {
+        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            failure = n < 0 ? ErrnoText() : "nothing written";
+        else
+            written += static_cast<size_t>(n);
+    }
+    if (failure.empty() && ::fsync(fd) != 0) failure = ErrnoText();
+    // A network file system may report a failed write only when the file is closed.
+    if (::close(fd) != 0 && failure.empty()) failure = ErrnoText();
+    return failure;
+}
+
+// Makes a rename in the folder durable; without it a power cut may bring the old file back.
+void SyncFolder(const std::filesystem::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 }  // namespace
 
-KeyValueFile::Entries KeyValueFile::Read(const std::filesystem::path& path) {
-    Entries entries;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return entries;
+std::optional<std::string> KeyValueFile::Load(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // A parent that is a plain file means the file cannot exist either.
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        throw std::runtime_error(ErrnoText());
+    }
+    std::string text;
+    std::string failure;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        failure = ErrnoText();
+    } else if (!S_ISREG(info.st_mode)) {
+        failure = "not a regular file";
+    }
+    char buffer[4096];
+    while (failure.empty()) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failure = ErrnoText();
+        if (n <= 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (!failure.empty()) throw std::runtime_error(failure);
+    return text;
+}
+
+KeyValueFile::Contents KeyValueFile::Parse(const std::string& text) {
+    Contents contents;
+    std::istringstream in(text);
     std::string line;
     if (!std::getline(in, line) || line != kHeader) {
-        throw std::runtime_error("missing header line");
+        contents.faults.push_back("line 1 is not the header \"" + std::string(kHeader) + "\"");
     }
     int number = 1;
     while (std::getline(in, line)) {
         ++number;
+        const std::string where = "line " + std::to_string(number);
         std::istringstream fields(line);
         std::vector<std::string> parts;
         for (std::string part; fields >> part;) parts.push_back(part);
         if (parts.size() < 2 || parts.size() > 3) {
-            throw std::runtime_error("line " + std::to_string(number) + " is malformed");
+            contents.faults.push_back(where + " is malformed");
+            continue;
         }
         const std::string& type = parts[0];
-        const std::string& key = parts[1];
         const std::string value = parts.size() == 3 ? parts[2] : "";
-        if (type == "i") {
+        std::optional<std::string> key = Decode(parts[1]);
+        if (!key) {
+            contents.faults.push_back(where + " has a bad escape");
+        } else if (type == "i") {
             size_t used = 0;
             int number_value = 0;
             try {
@@ -89,16 +145,30 @@ KeyValueFile::Entries KeyValueFile::Read(const std::filesystem::path& path) {
                 used = 0;
             }
             if (value.empty() || used != value.size()) {
-                throw std::runtime_error("line " + std::to_string(number) + " has a bad integer");
+                contents.faults.push_back(where + " has a bad integer");
+            } else {
+                contents.entries[*key] = number_value;
             }
-            entries[Decode(key)] = number_value;
         } else if (type == "s") {
-            entries[Decode(key)] = Decode(value);
+            std::optional<std::string> decoded = Decode(value);
+            if (decoded) {
+                contents.entries[*key] = *decoded;
+            } else {
+                contents.faults.push_back(where + " has a bad escape");
+            }
         } else {
-            throw std::runtime_error("line " + std::to_string(number) + " has an unknown type");
+            contents.faults.push_back(where + " has an unknown type");
         }
     }
-    return entries;
+    return contents;
+}
+
+KeyValueFile::Entries KeyValueFile::Read(const std::filesystem::path& path) {
+    std::optional<std::string> text = Load(path);
+    if (!text) return {};
+    Contents contents = Parse(*text);
+    if (!contents.faults.empty()) throw std::runtime_error(contents.faults.front());
+    return std::move(contents.entries);
 }
 
 void KeyValueFile::Write(const std::filesystem::path& path, const Entries& entries,
@@ -119,21 +189,31 @@ void KeyValueFile::Write(const std::filesystem::path& path, const Entries& entri
     if (fd < 0)
         throw std::runtime_error("cannot create " + temporary.string() + ": " + ErrnoText());
     // The mode given to open is reduced by the umask; set it exactly.
-    bool ok = ::fchmod(fd, static_cast<mode_t>(permissions)) == 0;
-    for (size_t written = 0; ok && written < content.size();) {
-        ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) written += static_cast<size_t>(n);
+    std::string failure;
+    if (::fchmod(fd, static_cast<mode_t>(permissions)) != 0) {
+        failure = ErrnoText();
+        ::close(fd);
+    } else {
+        failure = WriteSyncClose(fd, content);
     }
-    ok = ok && ::fsync(fd) == 0;
-    std::string failure = ok ? "" : ErrnoText();
-    ::close(fd);
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        if (failure.empty()) failure = ErrnoText();
+    if (failure.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) failure = ErrnoText();
+    if (!failure.empty()) {
         ::unlink(temporary.c_str());
         throw std::runtime_error("cannot write " + path.string() + ": " + failure);
     }
+    SyncFolder(path.parent_path());
+}
+
+bool KeyValueFile::CreateWith(const std::filesystem::path& path, const std::string& bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) return false;
+    if (fd < 0) throw std::runtime_error(ErrnoText());
+    std::string failure = WriteSyncClose(fd, bytes);
+    if (!failure.empty()) {
+        ::unlink(path.c_str());
+        throw std::runtime_error(failure);
+    }
+    return true;
 }
 
 }  // namespace platform

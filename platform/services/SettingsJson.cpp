@@ -175,14 +175,30 @@ class Parser {
             if (pos_ >= text_.size()) Fail("unterminated text");
             const char e = text_[pos_++];
             switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
                 case 'u': {
                     unsigned code = Hex4();
                     if (code >= 0xD800 && code < 0xDC00 && text_.substr(pos_, 2) == "\\u") {
@@ -196,7 +212,8 @@ class Parser {
                     AppendUtf8(out, code);
                     break;
                 }
-                default: Fail("unknown escape");
+                default:
+                    Fail("unknown escape");
             }
         }
     }
@@ -217,13 +234,20 @@ const SettingsValue* SettingsValue::Find(const std::string& key) const {
 
 const char* SettingsKindName(SettingsValue::Kind kind) {
     switch (kind) {
-        case SettingsValue::Kind::Null: return "null";
-        case SettingsValue::Kind::Bool: return "a bool";
-        case SettingsValue::Kind::Integer: return "an integer";
-        case SettingsValue::Kind::Number: return "a number";
-        case SettingsValue::Kind::Text: return "a text";
-        case SettingsValue::Kind::Array: return "a list";
-        case SettingsValue::Kind::Object: return "an object";
+        case SettingsValue::Kind::Null:
+            return "null";
+        case SettingsValue::Kind::Bool:
+            return "a bool";
+        case SettingsValue::Kind::Integer:
+            return "an integer";
+        case SettingsValue::Kind::Number:
+            return "a number";
+        case SettingsValue::Kind::Text:
+            return "a text";
+        case SettingsValue::Kind::Array:
+            return "a list";
+        case SettingsValue::Kind::Object:
+            return "an object";
     }
     return "a value";
 }

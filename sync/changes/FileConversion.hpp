@@ -47,11 +47,13 @@ struct FileConversion<JsonArray> {
     }
 };
 
+// A texture, like the engine's, is a reference: an error envelope carries none.
 template <>
-struct FileConversion<platform::Texture2D> {
+struct FileConversion<std::shared_ptr<platform::Texture2D>> {
     static constexpr bool SUPPORTED = true;
-    static platform::Texture2D Convert(const Bytes& bytes) {
-        return Utils::DropboxSyncUtils::LoadImageToTexture2D(bytes);
+    static std::shared_ptr<platform::Texture2D> Convert(const Bytes& bytes) {
+        return std::make_shared<platform::Texture2D>(
+            Utils::DropboxSyncUtils::LoadImageToTexture2D(bytes));
     }
 };
 

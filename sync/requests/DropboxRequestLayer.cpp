@@ -1,6 +1,8 @@
 #include "sync/requests/DropboxRequestLayer.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <random>
 #include <exception>
 
 #include "platform/net/Url.hpp"
@@ -20,6 +22,7 @@ DropboxRequestLayer::DropboxRequestLayer(std::string accessToken,
       _endpoints(settings),
       _caFile(settings.caFile),
       _timeoutMs(settings.requestTimeoutMs),
+      _maxRetries(settings.maxRetries),
       _mainThreadQueueRunner(std::move(mainThreadQueue)),
       _log(log),
       _probe(std::make_unique<Utils::OnlineProbe>(
@@ -77,6 +80,26 @@ void DropboxRequestLayer::ProbeAndStart(Launch launch) {
 
 namespace {
 
+constexpr std::chrono::milliseconds MAX_RETRY_WAIT{60000};
+constexpr std::chrono::milliseconds FIRST_RETRY_WAIT{1000};
+
+// What Retry-After asks for (whole seconds), at most a minute; without it, a wait that doubles
+// with each attempt, spread by a random half either way so that clients do not come back as one.
+std::chrono::milliseconds RetryWait(const std::optional<std::string>& retryAfter, int attempt) {
+    if (retryAfter) {
+        long long seconds = -1;
+        const auto [end, error] =
+            std::from_chars(retryAfter->data(), retryAfter->data() + retryAfter->size(), seconds);
+        if (error == std::errc() && end == retryAfter->data() + retryAfter->size() && seconds >= 0) {
+            return std::min<std::chrono::milliseconds>(std::chrono::seconds(seconds), MAX_RETRY_WAIT);
+        }
+    }
+    thread_local std::mt19937 random(std::random_device{}());
+    const double jitter = std::uniform_real_distribution<double>(0.5, 1.5)(random);
+    const double base = static_cast<double>(FIRST_RETRY_WAIT.count()) * (1 << std::min(attempt - 1, 5));
+    return std::min(std::chrono::milliseconds(static_cast<long long>(base * jitter)), MAX_RETRY_WAIT);
+}
+
 // The bearer token travels with every request: never in clear beyond this machine.
 std::optional<std::string> InsecureUrl(const std::string& url) {
     const std::optional<platform::UrlParts> parts = platform::ParseUrl(url);
@@ -89,17 +112,26 @@ std::optional<std::string> InsecureUrl(const std::string& url) {
 
 }  // namespace
 
-void DropboxRequestLayer::Start(Launch launch) {
+void DropboxRequestLayer::Start(Launch launch, bool counted) {
     const WebErrorCallback onWebError = launch.onWebError;
     const DropboxRequestKind kind = launch.kind;
     bool cancelled = false;
+    // A request that already counts reports through here too, and then no longer counts.
+    auto report = [&](DBXError error) {
+        ReportOutcome(onWebError, std::move(error));
+        if (counted) Finished();
+    };
     if (std::optional<std::string> refusal = InsecureUrl(launch.url)) {
-        ReportOutcome(onWebError, DBXError(*refusal, DBXErrorType::Unknown));
+        report(DBXError(*refusal, DBXErrorType::Unknown));
         return;
     }
     try {
-        launch.request.headers.insert(launch.request.headers.begin(), Authorization());
-        launch.request.caFile = _caFile;
+        if (launch.attempt == 0) {
+            launch.request.headers.insert(launch.request.headers.begin(), Authorization());
+            launch.request.caFile = _caFile;
+            if (_maxRetries > 0) launch.retryRequest = launch.request;
+        }
+        ++launch.attempt;
         std::lock_guard lock(_activeWebClientsLock);
         if (_cancelled || _http == nullptr) {
             cancelled = true;
@@ -113,14 +145,36 @@ void DropboxRequestLayer::Start(Launch launch) {
                               self->Complete(client, launch, std::move(response));
                           });
             _activeWebClientsList.push_back(std::move(client));
-            ++_reporting;
+            if (!counted) ++_reporting;
             return;
         }
     } catch (const std::exception& e) {
-        ReportOutcome(onWebError, DBXError(e.what(), DBXErrorType::Unknown));
+        report(DBXError(e.what(), DBXErrorType::Unknown));
         return;
     }
-    if (cancelled) ReportOutcome(onWebError, CancelledError(kind));
+    if (cancelled) report(CancelledError(kind));
+}
+
+bool DropboxRequestLayer::ScheduleRetry(const Launch& launch,
+                                        const platform::HttpResponse& response) {
+    if ((response.status != 429 && response.status != 503) || !launch.retryRequest ||
+        launch.attempt > _maxRetries) {
+        return false;
+    }
+    Launch again = launch;
+    again.request = *launch.retryRequest;
+    const auto wait = RetryWait(response.Header("Retry-After"), launch.attempt);
+    _log.LogWarning("The store answered " + std::to_string(response.status) + "; sending again in " +
+                    std::to_string(wait.count()) + " ms");
+    _retries.Schedule(wait, [self = shared_from_this(), again = std::move(again)](bool cancelled) {
+        if (cancelled || self->Cancelled()) {
+            ReportOutcome(again.onWebError, CancelledError(again.kind));
+            self->Finished();
+            return;
+        }
+        self->Start(again, true);
+    });
+    return true;
 }
 
 void DropboxRequestLayer::Complete(const std::shared_ptr<DBXWebClient>& client,
@@ -131,6 +185,7 @@ void DropboxRequestLayer::Complete(const std::shared_ptr<DBXWebClient>& client,
         std::erase(_activeWebClientsList, client);
         cancelled = _cancelled;
     }
+    if (!cancelled && ScheduleRetry(launch, response)) return;
     if (auto failure = RequestFailure(launch.kind, response, cancelled, launch.url, _log)) {
         ReportOutcome(launch.onWebError, std::move(*failure));
     } else {
@@ -152,8 +207,9 @@ void DropboxRequestLayer::CancelAll() {
         _http = nullptr;
         clients = _activeWebClientsList;
     }
-    // Requests still waiting for the probe report now, on this thread.
+    // Requests still waiting for the probe, or for a retry, report now, on this thread.
     _probe->Stop();
+    _retries.Stop();
     for (const auto& client : clients) client->CancelAsync();
     // The HTTP thread reports the cancelled ones; it never waits for the main thread, so
     // waiting for it here cannot deadlock.

@@ -18,6 +18,7 @@
 #include "sync/model/DBXFile.hpp"
 #include "sync/model/DropboxRequestParams.hpp"
 #include "sync/requests/DBXWebClient.hpp"
+#include "sync/requests/DelayedRuns.hpp"
 #include "sync/requests/DropboxSyncLog.hpp"
 #include "sync/requests/DropboxSyncSettings.hpp"
 #include "sync/requests/RequestFailure.hpp"
@@ -139,6 +140,9 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
         WebErrorCallback onWebError;
         // Gets a 2xx answer that arrived whole.
         std::function<void(platform::HttpResponse response)> onAnswer;
+        // Sends made so far, and the request to send again when retries are on.
+        int attempt = 0;
+        std::optional<platform::HttpRequest> retryRequest;
     };
 
     static Launch NewLaunch(DropboxRequestKind kind, platform::HttpMethod method, std::string url);
@@ -150,7 +154,10 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
                                                               const WebErrorCallback& onWebError);
     // Probes, then starts the request on the probe's thread.
     void ProbeAndStart(Launch launch);
-    void Start(Launch launch);
+    // `counted` tells that the request already counts as waiting to report (a retry).
+    void Start(Launch launch, bool counted = false);
+    // Sends a 429 or 503 answer's request again after its wait; false when it is not retried.
+    bool ScheduleRetry(const Launch& launch, const platform::HttpResponse& response);
     void Complete(const std::shared_ptr<DBXWebClient>& client, const Launch& launch,
                   platform::HttpResponse response);
     void Finished();
@@ -160,9 +167,11 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
     const DropboxEndpoints _endpoints;
     const std::string _caFile;
     const std::int32_t _timeoutMs;
+    const std::int32_t _maxRetries;
     const std::shared_ptr<MainThreadQueueRunner> _mainThreadQueueRunner;
     const DropboxSyncLog _log;
     const std::unique_ptr<Utils::OnlineProbe> _probe;
+    DelayedRuns _retries;
 
     std::mutex _activeWebClientsLock;
     std::vector<std::shared_ptr<DBXWebClient>> _activeWebClientsList;

@@ -153,8 +153,8 @@ class DropboxSync : public platform::Component {
     void GetFileAsBytes(std::string dropboxPath, ResultCallback<Bytes> onResult,
                         ProgressCallback onProgress = {}, bool useCachedFirst = false,
                         bool useCachedIfOffline = true, bool receiveUpdates = false);
-    // T is std::string, JsonObject, JsonArray or platform::Texture2D; any other type is
-    // answered NotSupported without a request.
+    // T is std::string, JsonObject, JsonArray or std::shared_ptr<platform::Texture2D> (which
+    // needs ringfall_sync_image); any other type is answered NotSupported without a request.
     template <class T>
     void GetFile(std::string dropboxPath, ResultCallback<T> onResult,
                  ProgressCallback onProgress = {}, bool useCachedFirst = false,

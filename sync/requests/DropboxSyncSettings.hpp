@@ -19,8 +19,11 @@ struct DropboxSyncSettings {
     std::string caFile;
     // The page whose opening tells that the device is online.
     std::string probeUrl{Utils::DropboxSyncUtils::DEFAULT_ONLINE_PROBE_URL};
-    // How long a request may go without anything being sent or received.
+    // How long a request may wait for the answer's headers, and then go without progress.
     std::int32_t requestTimeoutMs = 15000;
+    // How many times a call answered 429 or 503 is sent again, after the wait its Retry-After
+    // asks for (capped), or a growing wait with jitter when it names none. Off by default.
+    std::int32_t maxRetries = 0;
 };
 
 // The full URL of every endpoint the client calls, made from the two hosts.

@@ -19,7 +19,7 @@ TEST(Catalogue, EntriesRepeatByLevelModuloCount) {
     struct Case {
         int level;
         int entry;
-    } cases[] = {{1, 1}, {6, 1}, {11, 1}, {5, 0}, {4, 4}, {10, 0}};
+    } cases[] = {{1, 1}, {6, 1}, {11, 1}, {5, 0}, {4, 4}, {10, 0}, {0, 0}, {-1, 4}, {-6, 4}};
     for (const auto& c : cases) {
         EXPECT_EQ(ShapeMan::Instance()->GetShape(c.level)->name(),
                   "shape" + std::to_string(c.entry))

@@ -6,8 +6,8 @@
 #include "monetization/PriorityDraw.hpp"
 #include "tests/monetization/MonetizationFixture.hpp"
 
-using MyMonetization::MyMonetizationManager;
 using MyMonetization::MonetizationNetwork;
+using MyMonetization::MyMonetizationManager;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -33,11 +33,22 @@ TEST(PriorityDrawTest, PassesForTheDrawsOfTheTable) {
     };
     using V = std::vector<int>;
     const std::pair<int, V> table[] = {
-        {1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}, {2, {0, 2, 4, 6, 8}}, {3, {0, 3, 6, 9}},
-        {4, {0, 4, 8}}, {5, {0, 5}}, {6, {0, 6}}, {9, {0, 9}}, {10, {0}}, {11, {0}},
-        {0, {0}}, {-1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}, {-2, {0, 2, 4, 6, 8}}, {INT_MIN, {0}},
+        {1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {2, {0, 2, 4, 6, 8}},
+        {3, {0, 3, 6, 9}},
+        {4, {0, 4, 8}},
+        {5, {0, 5}},
+        {6, {0, 6}},
+        {9, {0, 9}},
+        {10, {0}},
+        {11, {0}},
+        {0, {0}},
+        {-1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {-2, {0, 2, 4, 6, 8}},
+        {INT_MIN, {0}},
     };
-    for (const auto& [priority, expected] : table) EXPECT_EQ(passes(priority), expected) << priority;
+    for (const auto& [priority, expected] : table)
+        EXPECT_EQ(passes(priority), expected) << priority;
 }
 
 TEST_F(ManagerTest, BeforeTheStartStepQueriesAnswerFalseAndShowsDoNothing) {
@@ -67,7 +78,8 @@ TEST_F(ManagerTest, AdsPriorityGatesEachInterstitialWithAFreshDraw) {
         Core::AdsPriority = priority;
         int reached = 0;
         for (int r = 0; r < 10; ++r) {
-            const MonetizationNetwork before = MyMonetizationManager::interstitialAds()->WhichFirstAdShow();
+            const MonetizationNetwork before =
+                MyMonetizationManager::interstitialAds()->WhichFirstAdShow();
             platform::Random::SetSeed(SeedDrawing(r));
             MyMonetizationManager::ShowInterstitialAd();
             reached += MyMonetizationManager::interstitialAds()->WhichFirstAdShow() != before;
@@ -99,8 +111,9 @@ TEST_F(ManagerTest, EventNamesEndInTheLevelOrTheAdsType) {
     MyMonetizationManager::LevelCompleteEvent(7);
     MyMonetizationManager::LevelCompleteEvent(12);
     MyMonetizationManager::WaveAdsClickEvent("Small");
-    EXPECT_EQ(events, (std::vector<std::string>{"LevelComplete Android: 7",
-                                                "LevelComplete Android: 12", "WaveAds Android: Small"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"LevelComplete Android: 7", "LevelComplete Android: 12",
+                                        "WaveAds Android: Small"}));
 }
 
 TEST_F(ManagerTest, ARemoteChangeIsAppliedAtOnceAndTheQueueIsFlushedAtTheEnd) {

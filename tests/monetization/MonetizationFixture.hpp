@@ -47,9 +47,10 @@ class MonetizationFixture : public ::testing::Test {
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        previousSink = platform::Log::SetSink([this](platform::LogLevel level, std::string_view line) {
-            logged.emplace_back(level, std::string(line));
-        });
+        previousSink =
+            platform::Log::SetSink([this](platform::LogLevel level, std::string_view line) {
+                logged.emplace_back(level, std::string(line));
+            });
         platform::AdActivity::SetObserver([this](const platform::AdActivity& activity) {
             activities.push_back(activity.network + " " + platform::AdFormatName(activity.format) +
                                  " " + activity.what);
@@ -120,10 +121,8 @@ class MonetizationFixture : public ::testing::Test {
     }
 
     // Ready at once, never failing, ending by itself quickly.
-    static constexpr platform::AdFormatSettings kReady{0, 1, 0, 1, platform::AdViewer::Watch,
-                                                       true};
-    static constexpr platform::AdFormatSettings kEmpty{0, 0, 0, 1, platform::AdViewer::Watch,
-                                                       true};
+    static constexpr platform::AdFormatSettings kReady{0, 1, 0, 1, platform::AdViewer::Watch, true};
+    static constexpr platform::AdFormatSettings kEmpty{0, 0, 0, 1, platform::AdViewer::Watch, true};
 
     std::filesystem::path folder;
     platform::Log::Sink previousSink;

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "platform/core/Log.hpp"
 #include "services/DataManager.hpp"
 #include "platform/services/Preferences.hpp"
 
@@ -81,6 +83,27 @@ TEST_F(DataManagerTest, StoredValuesAreReadUnvalidated) {
         EXPECT_EQ(DataManager::MuteSFX(), c.muted) << c.key << "=" << c.stored;
         EXPECT_EQ(DataManager::VibrateDevice(), c.vibrate) << c.key << "=" << c.stored;
     }
+}
+
+TEST_F(DataManagerTest, AStoredLevelBeyondTheLimitReadsAsTheLimitWithOneWarning) {
+    std::vector<std::string> warnings;
+    auto previous = platform::Log::SetSink([&](platform::LogLevel level, std::string_view text) {
+        if (level == platform::LogLevel::Warning) warnings.emplace_back(text);
+    });
+    struct Case {
+        int stored;
+        int level;
+        size_t warnings;
+    } cases[] = {{1'000'000, 1'000'000, 0}, {1'000'001, 1'000'000, 1}, {INT_MAX, 1'000'000, 1}};
+    for (const auto& c : cases) {
+        warnings.clear();
+        DataManager::SetLevel(c.stored);
+        EXPECT_EQ(DataManager::Level(), c.level) << c.stored;
+        EXPECT_EQ(DataManager::Level(), c.level) << c.stored;
+        EXPECT_EQ(warnings.size(), c.warnings) << c.stored;
+        EXPECT_EQ(StoredOnDisk("curr_level"), c.stored) << "reading leaves the file as it was";
+    }
+    platform::Log::SetSink(previous);
 }
 
 }  // namespace

@@ -175,6 +175,9 @@ void Api::Serve(const httplib::Request& request, httplib::Response& response,
         case FaultKind::Duplicates:
             TripleEntries(response);
             break;
+        case FaultKind::Climbing:
+            ClimbingPaths(response);
+            break;
         case FaultKind::LoopCursor:
             LoopCursor(response, request.path.ends_with("/continue")
                                      ? Json::parse(request.body).value("cursor", "")

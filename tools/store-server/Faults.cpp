@@ -20,6 +20,7 @@ constexpr KindName kKinds[] = {
     {"html500", FaultKind::Html500, 0},     {"truncate", FaultKind::Truncate, 0},
     {"badjson", FaultKind::BadJson, 0},     {"noresult", FaultKind::NoResult, 0},
     {"ratelimit", FaultKind::RateLimit, 1}, {"duplicates", FaultKind::Duplicates, 0},
+    {"climbing", FaultKind::Climbing, 0},
     {"loopcursor", FaultKind::LoopCursor, 0}, {"drip", FaultKind::Drip, 1000},
     {"wrongsize", FaultKind::WrongSize, 0},   {"wronghash", FaultKind::WrongHash, 0},
 };
@@ -50,6 +51,7 @@ const char* const kFaultRuleHelp =
     "           noresult         leave out the Dropbox-API-Result header\n"
     "           ratelimit[=S]    answer 429 with Retry-After: S (default 1)\n"
     "           duplicates       list every entry of a listing page three times\n"
+    "           climbing         prefix every listed path_lower with /../..\n"
     "           loopcursor       answer a listing with has_more and the cursor it was asked\n"
     "                            to continue (the first page's own cursor), for ever\n"
     "           drip[=MS]        send the answer's body one byte every MS ms (default 1000)\n"

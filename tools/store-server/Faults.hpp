@@ -17,6 +17,7 @@ enum class FaultKind {
     NoResult,
     RateLimit,
     Duplicates,
+    Climbing,
     LoopCursor,
     Drip,
     WrongSize,

@@ -158,6 +158,14 @@ void TripleEntries(httplib::Response& response) {
     response.set_content(BodyJson(answer), "application/json");
 }
 
+void ClimbingPaths(httplib::Response& response) {
+    Json answer = Json::parse(response.body);
+    for (Json& entry : answer["entries"]) {
+        entry["path_lower"] = "/../.." + entry["path_lower"].get<std::string>();
+    }
+    response.set_content(BodyJson(answer), "application/json");
+}
+
 void LoopCursor(httplib::Response& response, const std::string& cursor) {
     Json answer = Json::parse(response.body);
     answer["has_more"] = true;

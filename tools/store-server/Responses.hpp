@@ -28,6 +28,8 @@ void SendHalfOfBody(httplib::Response& response);
 void MalformJson(httplib::Response& response);
 // Every entry of a listing answer, three times over.
 void TripleEntries(httplib::Response& response);
+// Every entry of a listing answer with a path_lower that climbs out of its folder.
+void ClimbingPaths(httplib::Response& response);
 // A listing answer that always has more, under `cursor`.
 void LoopCursor(httplib::Response& response, const std::string& cursor);
 // Sends the body one byte every `interval`, until it is done or `stop` is raised.

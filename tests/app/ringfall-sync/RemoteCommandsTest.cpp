@@ -284,3 +284,60 @@ TEST_F(RemoteCommands, UsageErrorsExitWithOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RemoteCommands, GetAndCachePathGoThroughTheCache) {
+    WriteRemote("/Promo/Catalog.json", "[1,2,3]");
+    const Result got = Sync({"get", "/promo/catalog.json"});
+    EXPECT_EQ(got.code, 0) << got.err;
+    EXPECT_EQ(got.out, "[1,2,3]");
+    const auto output = folder.Path() / "copy.json";
+    const Result toFile =
+        Sync({"get", "--cached-first", "/Promo/Catalog.json", "--output=" + output.string()});
+    EXPECT_EQ(toFile.code, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(ReadFile(output), "[1,2,3]");
+
+    const Result local = Sync({"cache-path", "/promo/catalog.json"});
+    EXPECT_EQ(local.code, 0) << local.err;
+    ASSERT_FALSE(local.out.empty());
+    EXPECT_EQ(ReadFile(local.out.substr(0, local.out.size() - 1)), "[1,2,3]");
+
+    const Result missing = Sync({"get", "/nothing.txt"});
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_EQ(missing.err.find("error: RemotePathNotFound: "), 0u) << missing.err;
+}
+
+TEST_F(RemoteCommands, ChangesWatchAndSyncFollowTheStore) {
+    WriteRemote("/f/a.txt", "a");
+    WriteRemote("/f/b.txt", "b");
+    EXPECT_EQ(Sync({"changes", "/f/a.txt"}).out, "Added\t/f/a.txt\n");
+    EXPECT_EQ(Sync({"changes", "/f/a.txt"}).out, "");
+
+    const Result synced = Sync({"sync", "/f"});
+    EXPECT_EQ(synced.code, 0) << synced.err;
+    // a.txt has a record from the check above, so only b.txt counts as added.
+    EXPECT_EQ(synced.out, "synced /f: 1 added, 0 modified, 0 deleted\n");
+    std::filesystem::remove(store.Root() / "f" / "b.txt");
+    WriteRemote("/f/a.txt", "changed");
+    const Result folderChanges = Sync({"changes", "--folder", "/f"});
+    EXPECT_EQ(folderChanges.out, "Modified\t/f/a.txt\nDeleted\t/f/b.txt\n") << folderChanges.err;
+
+    WriteRemote("/w.txt", "w");
+    const Result watched = Sync({"watch", "/w.txt", "--count=1"});
+    EXPECT_EQ(watched.code, 0) << watched.err;
+    EXPECT_EQ(watched.out, "Added\t/w.txt\n");
+}
+
+TEST_F(RemoteCommands, RemoteNamesAreEscapedInEveryCommandsOutput) {
+    WriteRemote("/evil\nfile\x1b[31m.txt", "x");
+    const Result listed = Sync({"ls", "/"});
+    EXPECT_EQ(listed.out, "file\t1\t/evil\\nfile\\033[31m.txt\n") << listed.err;
+    const Result tree = Sync({"tree", "/"});
+    EXPECT_NE(tree.out.find("  evil\\nfile\\033[31m.txt\n"), std::string::npos) << tree.out;
+    const Result changes = Sync({"changes", "--folder", "/"});
+    EXPECT_EQ(changes.out, "Added\t/evil\\nfile\\033[31m.txt\n");
+}
+
+}  // namespace

@@ -23,9 +23,10 @@ class MonetizationScenario : public GameHarness {
             ads.push_back(activity.network + " " + platform::AdFormatName(activity.format) + " " +
                           activity.what);
         });
-        previousSink = platform::Log::SetSink([this](platform::LogLevel level, std::string_view line) {
-            if (level == platform::LogLevel::Error) errors.emplace_back(line);
-        });
+        previousSink =
+            platform::Log::SetSink([this](platform::LogLevel level, std::string_view line) {
+                if (level == platform::LogLevel::Error) errors.emplace_back(line);
+            });
     }
     void TearDown() override {
         GameHarness::TearDown();
@@ -168,15 +169,21 @@ TEST_F(MonetizationScenario, InterstitialsOnRetryAlternateAsTheRemotePriorityAll
         std::vector<std::string> shows;
         int reachLoads;  // load requests of the second network after the first
     } cases[] = {
-        {"both ready", kReady, kReady,
+        {"both ready",
+         kReady,
+         kReady,
          {"OrbitMonetization interstitial show", "Reach interstitial show",
           "OrbitMonetization interstitial show", "Reach interstitial show"},
          2},
-        {"the engine maker's empty", kNone, kReady,
+        {"the engine maker's empty",
+         kNone,
+         kReady,
          {"Reach interstitial show", "Reach interstitial show", "Reach interstitial show",
           "Reach interstitial show"},
          4},
-        {"the second network empty", kReady, kNone,
+        {"the second network empty",
+         kReady,
+         kNone,
          {"OrbitMonetization interstitial show", "OrbitMonetization interstitial show",
           "OrbitMonetization interstitial show", "OrbitMonetization interstitial show"},
          2},

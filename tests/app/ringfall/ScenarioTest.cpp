@@ -1,4 +1,6 @@
+#include <climits>
 
+#include "app/ringfall/AutoPlayer.hpp"
 #include "platform/ads/RatePopup.hpp"
 #include "tests/app/ringfall/GameHarness.hpp"
 
@@ -197,6 +199,52 @@ TEST_F(Scenario, RestartsReturnTheSceneToItsObjectCount) {
     if (platform::RatePopup* popup = platform::RatePopup::Showing()) popup->Later();
     Frames(settle);
     EXPECT_EQ(scene->LiveObjectCount(), afterFirstBuild);
+}
+
+// A stored level outside 1 to 1,000,000 still builds a level: levels of 0 and below take
+// their catalogue entries by the non-negative remainder, levels beyond the limit play it.
+TEST_F(Scenario, StoredLevelsOutsideTheRangeStillBuildALevel) {
+    struct Case {
+        int stored;
+        std::string started;
+        std::string left, right;
+    } cases[] = {
+        {-3, "level_start -3 70", "-3", "-2"},
+        {0, "level_start 0 24", "0", "1"},
+        {INT_MAX, "level_start 1000000 200", "1000000", "1000001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        journal.clear();
+        Start(RealData(), c.stored);
+        EXPECT_EQ(Count(c.started), 1);
+        EXPECT_EQ(game.ui->m_gameUI->m_txtNumL->text, c.left);
+        EXPECT_EQ(game.ui->m_gameUI->m_txtNumR->text, c.right);
+        TearDown();
+    }
+}
+
+// However slow the ball, the bot's look-ahead ends: a frame never hangs on it.
+TEST_F(Scenario, TheBotDecidesEvenWhenTheBallCannotFall) {
+    LevelData data = RealData();
+    Start(data);
+    game.ballMover->m_velocity = 0;
+    AutoPlayer bot(game, data.ball.radius, data.ball.orbit);
+    EXPECT_TRUE(bot.Step().press.has_value());
+}
+
+// A bot with a reaction time presses that many frames after it sees the way clear.
+TEST_F(Scenario, TheBotActsAfterItsReactionTime) {
+    for (int reaction : {0, 9}) {
+        SCOPED_TRACE(reaction);
+        LevelData data = WithLevels({AllBricks(30)});
+        Start(data);
+        AutoPlayer bot(game, data.ball.radius, data.ball.orbit, reaction);
+        int steps = 1;
+        while (!bot.Step().press && steps < 100) ++steps;
+        EXPECT_EQ(steps, reaction + 1);
+        TearDown();
+    }
 }
 
 }  // namespace

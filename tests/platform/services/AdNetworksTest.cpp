@@ -56,7 +56,8 @@ TEST_F(AdNetworksTest, SettingsFileSetsEachNetworkAndFormatAndNamesABadEntry) {
     const std::pair<const char*, const char*> bad[] = {
         {R"({"Unity": {}})", "Unity: expected"},
         {R"({"Reach": {"banner": {}}})", "Reach.banner: expected"},
-        {R"({"Reach": {"rewarded": {"fillRate": 1.5}}})", "Reach.rewarded.fillRate: must be from 0 to 1"},
+        {R"({"Reach": {"rewarded": {"fillRate": 1.5}}})",
+         "Reach.rewarded.fillRate: must be from 0 to 1"},
         {R"({"Reach": {"rewarded": {"viewer": "sleep"}}})", "Reach.rewarded.viewer: expected"},
         {R"({"Reach": {"rewarded": {"fill": 1}}})", "Reach.rewarded.fill: unknown setting"},
         {R"({"Reach": {"rewarded": {"loadDelay": "1"}}})", "loadDelay: expected a number"},
@@ -142,6 +143,23 @@ TEST_F(AdNetworksTest, HowAReachVideoEndsDecidesWhetherItsImpressionCame) {
     }
 }
 
+TEST_F(AdNetworksTest, ACyclingViewerWatchesClosesAndSkipsInTurn) {
+    SimulatedReachNetwork network(With({0, 1, 0, 1, AdViewer::Cycle, true}), 1);
+    std::vector<std::string> endings;
+    for (int i = 0; i < 4; ++i) {
+        auto ad = network.CreateAd(AdFormat::Interstitial, "p");
+        ad->Register(*host);
+        ad->onLoaded = [&] { ad->Show(); };
+        ad->LoadAd();
+        activities.clear();
+        Frames(90);
+        endings.push_back(activities.back());
+        ad->Dispose();
+    }
+    EXPECT_THAT(endings, ElementsAre("Reach interstitial finished", "Reach interstitial closed",
+                                     "Reach interstitial skipped", "Reach interstitial finished"));
+}
+
 TEST_F(AdNetworksTest, TheCloseButtonEndsAnAdByHowFarItGot) {
     const std::pair<int, AdEnding> cases[] = {
         {10, AdEnding::Closed}, {90, AdEnding::Skipped}, {200, AdEnding::Finished}};
@@ -160,9 +178,9 @@ TEST_F(AdNetworksTest, TheCloseButtonEndsAnAdByHowFarItGot) {
 }
 
 TEST_F(AdNetworksTest, OrbitPlacementsLoadAfterInitializeAndReportOnAnotherThread) {
-    SimulatedOrbitNetwork network(With({0.5, 1, 0, 1, AdViewer::Watch, true}), 1,
-                                  {{"video", AdFormat::Interstitial},
-                                   {"rewardedVideo", AdFormat::RewardedVideo}});
+    SimulatedOrbitNetwork network(
+        With({0.5, 1, 0, 1, AdViewer::Watch, true}), 1,
+        {{"video", AdFormat::Interstitial}, {"rewardedVideo", AdFormat::RewardedVideo}});
     EXPECT_FALSE(network.IsReady("rewardedVideo")) << "before Initialize";
     network.Initialize("1234567", false);
     EXPECT_FALSE(network.IsReady("rewardedVideo"));

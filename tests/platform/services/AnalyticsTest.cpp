@@ -29,8 +29,9 @@ TEST_F(AnalyticsTest, EventsReachTheFileOnFlushAsJsonLinesAndAreAppended) {
         EXPECT_FALSE(std::filesystem::exists(file)) << "queued until flushed";
         analytics.Flush();
         ASSERT_EQ(ReadLines(file).size(), 2u);
-        EXPECT_THAT(ReadLines(file)[0],
-                    ::testing::MatchesRegex(R"(\{"event":"LevelComplete Android: 12","time":[0-9.]+\})"));
+        EXPECT_THAT(
+            ReadLines(file)[0],
+            ::testing::MatchesRegex(R"(\{"event":"LevelComplete Android: 12","time":[0-9.]+\})"));
         EXPECT_THAT(ReadLines(file)[1],
                     ::testing::StartsWith(R"({"event":"quote \" back\\slash\nline\u0001",)"));
         analytics.CustomEvent("WaveAds Android: Small");

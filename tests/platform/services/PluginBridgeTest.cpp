@@ -13,8 +13,9 @@ using PluginBridgeTest = ServiceFixture;
 TEST_F(PluginBridgeTest, RegisteredStaticMethodsRunOnTheUiThreadAtItsNextTurn) {
     DesktopPluginBridge bridge;
     std::vector<std::string> received;
-    bridge.RegisterClass("com.example.Greeter",
-                         {{"Greet", [&](const std::vector<std::string>& args) { received = args; }}});
+    bridge.RegisterClass(
+        "com.example.Greeter",
+        {{"Greet", [&](const std::vector<std::string>& args) { received = args; }}});
     auto greeter = bridge.NewObject("com.example.Greeter");
     bridge.RunOnUiThread([greeter] { greeter->CallStatic("Greet", {"a", ""}); });
     EXPECT_TRUE(received.empty()) << "handed over, not run";
@@ -31,8 +32,9 @@ TEST_F(PluginBridgeTest, RegisteredStaticMethodsRunOnTheUiThreadAtItsNextTurn) {
 
 TEST_F(PluginBridgeTest, RatePopupTakesTenTextsAndEitherButtonClosesIt) {
     EXPECT_THROW(RatePopup::Open(std::vector<std::string>(9, "#000000")), PluginError);
-    const std::vector<std::string> texts = {"Rate Us", "#112233", "Message", "#000000", "Rate Now",
-                                            "#000000", "No thanks", "#686868", "#zz0000", ""};
+    const std::vector<std::string> texts = {"Rate Us",  "#112233", "Message",   "#000000",
+                                            "Rate Now", "#000000", "No thanks", "#686868",
+                                            "#zz0000",  ""};
     RatePopup* popup = RatePopup::Open(texts);
     EXPECT_EQ(RatePopup::Showing(), popup);
     EXPECT_EQ(popup->texts(), texts);

@@ -105,8 +105,15 @@ TEST_F(RemoteSettingsTest, AListenerMayEndItsOwnAndOthersSubscriptions) {
 }
 
 TEST(SettingsJsonTest, ErrorsSayWhereWithoutQuotingTheText) {
-    const char* bad[] = {"", "{", R"({"a" 1})", R"({"a": tru})", R"({"a": "x)", "[1,]",
-                         R"({"a": "\ud800"})", "01x", R"({"secret-value": })"};
+    const char* bad[] = {"",
+                         "{",
+                         R"({"a" 1})",
+                         R"({"a": tru})",
+                         R"({"a": "x)",
+                         "[1,]",
+                         R"({"a": "\ud800"})",
+                         "01x",
+                         R"({"secret-value": })"};
     for (const char* text : bad) {
         try {
             ParseSettingsJson(text);

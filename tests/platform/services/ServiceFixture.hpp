@@ -23,9 +23,10 @@ class ServiceFixture : public ::testing::Test {
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        previousSink = platform::Log::SetSink([this](platform::LogLevel level, std::string_view line) {
-            logged.emplace_back(level, std::string(line));
-        });
+        previousSink =
+            platform::Log::SetSink([this](platform::LogLevel level, std::string_view line) {
+                logged.emplace_back(level, std::string(line));
+            });
     }
     void TearDown() override {
         platform::Log::SetSink(previousSink);

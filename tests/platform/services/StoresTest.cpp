@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <iterator>
 
 #include <filesystem>
 #include <fstream>
@@ -35,6 +42,10 @@ class StoresTest : public ::testing::Test {
     void WriteFile(const fs::path& path, const std::string& content) {
         std::ofstream(path, std::ios::binary) << content;
     }
+    static std::string ReadFile(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
 
     fs::path folder;
     Log::Sink previousSink;
@@ -62,17 +73,143 @@ TEST_F(StoresTest, SavedPreferencesSurviveAReopenAndLeaveNoTemporaryFile) {
     EXPECT_EQ(files.size(), 1u);
 }
 
-TEST_F(StoresTest, CorruptPreferencesFileIsAWarningAndAnEmptyStore) {
-    const std::string corrupt[] = {
-        "garbage", "ringfall-keyvalue 1\ni level notanumber\n", "ringfall-keyvalue 1\nx a b\n",
-        "ringfall-keyvalue 1\ns a%G1 b\n", "ringfall-keyvalue 1\ni level 1 2\n"};
-    for (const std::string& content : corrupt) {
+TEST_F(StoresTest, BadLinesLoseOnlyThemselvesAndTheFileIsKeptAsACopy) {
+    struct Case {
+        std::string content;
+        std::vector<std::string> kept;
+        std::string fault;
+    } cases[] = {
+        {"ringfall-keyvalue 1\ni curr_level 7\ni vibrateDevice x\ns name Ann%20Lee\n",
+         {"curr_level", "name"},
+         "line 3 has a bad integer"},
+        {"ringfall-keyvalue 1\nx a b\ni curr_level 7\n",
+         {"curr_level"},
+         "line 2 has an unknown type"},
+        {"ringfall-keyvalue 1\ns a%G1 b\ni curr_level 7\n",
+         {"curr_level"},
+         "line 2 has a bad escape"},
+        {"ringfall-keyvalue 1\ni level 1 2\ni curr_level 7\n",
+         {"curr_level"},
+         "line 2 is malformed"},
+        {"garbage\ni curr_level 7\n", {"curr_level"}, "line 1 is not the header"},
+        {"", {}, "line 1 is not the header"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
         logged.clear();
-        WriteFile(folder / "prefs", content);
-        Preferences prefs(folder / "prefs");
-        EXPECT_FALSE(prefs.HasKey("level")) << content;
-        ASSERT_EQ(logged.size(), 1u) << content;
+        const fs::path file = folder / "prefs";
+        WriteFile(file, c.content);
+        {
+            Preferences prefs(file);
+            for (const std::string& key : c.kept) EXPECT_TRUE(prefs.HasKey(key)) << key;
+            EXPECT_EQ(prefs.GetInt("curr_level"), c.kept.empty() ? 0 : 7);
+            prefs.SetInt("sfx_mute", 1);
+            prefs.Save();
+        }
+        std::vector<fs::path> copies;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().filename().string().starts_with("prefs.corrupt-"))
+                copies.push_back(entry.path());
+        }
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(ReadFile(copies[0]), c.content) << "the copy is the file as it was";
+        ASSERT_EQ(logged.size(), 1u);
         EXPECT_EQ(logged[0].first, LogLevel::Warning);
+        EXPECT_NE(logged[0].second.find(c.fault), std::string::npos) << logged[0].second;
+        EXPECT_NE(logged[0].second.find(copies[0].string()), std::string::npos) << logged[0].second;
+
+        Preferences saved(file);
+        EXPECT_EQ(saved.GetInt("sfx_mute"), 1);
+        for (const std::string& key : c.kept) EXPECT_TRUE(saved.HasKey(key)) << key;
+        EXPECT_EQ(logged.size(), 1u) << "the saved file is clean";
+    }
+}
+
+TEST_F(StoresTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    const fs::path file = folder / "prefs";
+    const std::string content = "ringfall-keyvalue 1\ni curr_level 42\n";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::function<void()> check;
+    } cases[] = {
+        {"a folder in its place",
+         [&] {
+             fs::create_directories(file);
+             WriteFile(file / "inside", content);
+         },
+         [&] {
+             EXPECT_TRUE(fs::is_directory(file));
+             EXPECT_EQ(ReadFile(file / "inside"), content);
+         }},
+        {"no permission to read",
+         [&] {
+             WriteFile(file, content);
+             fs::permissions(file, fs::perms::none);
+         },
+         [&] {
+             fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+             EXPECT_EQ(ReadFile(file), content);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "no permission to read" && ::geteuid() == 0) continue;
+        fs::remove_all(file);
+        logged.clear();
+        c.make();
+        Preferences prefs(file);
+        EXPECT_TRUE(prefs.KeepsFileUntouched());
+        EXPECT_EQ(prefs.GetInt("curr_level", 1), 1) << "played on with the defaults";
+        prefs.SetInt("curr_level", 2);
+        prefs.Save();
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0].first, LogLevel::Warning);
+        EXPECT_NE(logged[0].second.find("cannot be read"), std::string::npos) << logged[0].second;
+        c.check();
+        std::vector<fs::path> files(fs::directory_iterator(folder), {});
+        EXPECT_EQ(files.size(), 1u) << "no temporary file or copy";
+    }
+}
+
+// A child process saves a large store under a file size limit, so that its write stops
+// half-way: killed by SIGXFSZ (a crash during the save) or told the disk is full.
+TEST_F(StoresTest, ASaveThatDiesHalfWayLeavesTheOldFileWhole) {
+    const fs::path file = folder / "prefs";
+    const std::string old = "ringfall-keyvalue 1\ni curr_level 42\n";
+    for (bool crash : {true, false}) {
+        SCOPED_TRACE(crash ? "crash" : "full disk");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        WriteFile(file, old);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Log::SetSink([](LogLevel, std::string_view) {});
+            Preferences prefs(file);
+            prefs.SetInt("curr_level", 43);
+            prefs.SetString("big", std::string(1 << 20, 'x'));
+            std::signal(SIGXFSZ, crash ? SIG_DFL : SIG_IGN);
+            rlimit limit{4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            prefs.Save();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (crash) {
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+        } else {
+            ASSERT_TRUE(WIFEXITED(status));
+        }
+        EXPECT_EQ(ReadFile(file), old);
+        EXPECT_EQ(Preferences(file).GetInt("curr_level"), 42);
+        std::vector<fs::path> files(fs::directory_iterator(folder), {});
+        // A crash leaves its half-written temporary file behind; a failed write removes it.
+        EXPECT_EQ(files.size(), crash ? 2u : 1u);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CacheSupport.hpp"
+#include "platform/image/ImageEncoder.hpp"
 #include "sync/util/DropboxSyncUtils.hpp"
 
 namespace {
@@ -131,6 +132,20 @@ TEST_F(Cache, GetFileConvertsTextJsonAndGivesTheCachedPath) {
     EXPECT_TRUE(fs::exists(path.At(0).data));
 }
 
+TEST_F(Cache, GetFileDecodesAnImageIntoATexture) {
+    testsupport::TempDir folder;
+    platform::Texture2D picture(3, 2);
+    picture.Assign(3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 200));
+    platform::WritePng(picture, folder.Path() / "p.png");
+    client.WriteRemoteFile("/p.png", synctest::ReadFile(folder.Path() / "p.png"));
+    Answers<std::shared_ptr<platform::Texture2D>> texture;
+    Sync().GetFile<std::shared_ptr<platform::Texture2D>>("/p.png", texture.Callback());
+    AwaitAnswers(texture);
+    ASSERT_FALSE(texture.At(0).error);
+    EXPECT_EQ(texture.At(0).data->Width(), 3);
+    EXPECT_EQ(texture.At(0).data->Height(), 2);
+}
+
 // A location never lies outside the cache folder, whether the hostile path comes from a
 // caller, from a listing or from a metadata file on disk.
 TEST_F(Cache, HostilePathsStayInsideTheCacheFolder) {
@@ -168,6 +183,34 @@ TEST_F(Cache, HostilePathsStayInsideTheCacheFolder) {
     ASSERT_FALSE(client.AwaitFrames(synced));
     EXPECT_EQ(synctest::ReadFile(outsider), "keep");
     EXPECT_TRUE(fs::exists(folder / "sub" / "other.txt"));
+}
+
+// A listing whose paths climb out: the folder check records them inside the cache folder and
+// a sync writes nothing outside it.
+TEST_F(Cache, ClimbingPathsFromAListingStayInsideTheCacheFolder) {
+    client.WriteRemoteFile("/sub/x.txt", "x");
+    const fs::path data = Sync().CacheFolderPathForToken().parent_path();
+    client.AddFault("climbing:/2/files/list_folder*:*");
+    Answers<DBXSync::FileChanges> checked;
+    Sync().FolderGetRemoteChanges("/sub", checked.Callback(), true);
+    AwaitAnswers(checked);
+    ASSERT_FALSE(checked.At(0).error);
+    ASSERT_EQ(checked.At(0).data.size(), 1u);
+    EXPECT_EQ(checked.At(0).data[0].file.path, "/../../sub/x.txt");
+    EXPECT_TRUE(fs::exists(Sync().CacheFolderPathForToken() / "sub" / "x.txt.dbxsync"));
+
+    synctest::Handover<bool> synced;
+    auto done = synced.Callback();
+    Sync().SyncFolderFromDropbox("/sub", [done] { done(true); }, {},
+                                 [done](DBXSync::Model::DBXError) { done(false); });
+    client.AwaitFrames(synced);
+    const std::string cacheFolder = Sync().CacheFolderPathForToken().string();
+    for (const auto& entry : fs::recursive_directory_iterator(data)) {
+        if (entry.is_regular_file()) {
+            EXPECT_TRUE(entry.path().string().starts_with(cacheFolder)) << entry.path();
+        }
+    }
+    EXPECT_FALSE(fs::exists(data.parent_path() / "sub" / "x.txt"));
 }
 
 TEST_F(Cache, TokensThatShareTheirFirstFiveCharactersShareTheCacheFolder) {

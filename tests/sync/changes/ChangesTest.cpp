@@ -236,3 +236,27 @@ TEST_F(Changes, AFolderSyncWhoseSecondDownloadFailsReportsOnceAndStops) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder sync whose download is in flight when its client goes: it reports UserCancelled
+// once, its worker ends, and the destruction does not wait for the download's delay.
+TEST_F(Changes, AFolderSyncInFlightEndsCancelledWhenItsClientGoes) {
+    for (const char* path : {"/s/1.txt", "/s/2.txt"}) client.WriteRemoteFile(path, path);
+    client.AddFault("delay:/2/files/download:*");
+    SyncOutcome outcome;
+    StartSync(Sync(), "/s", outcome);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (client.Served("/2/files/download") == 0 && std::chrono::steady_clock::now() < end) {
+        client.scene.Frame(0.02f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(client.Served("/2/files/download"), 1);
+    client.scene.DestroyImmediate(client.sync);
+    ASSERT_TRUE(outcome.finished.Arrived());
+    EXPECT_EQ(outcome.errors.load(), 1);
+    EXPECT_EQ(outcome.successes.load(), 0);
+    client.scene.Frame(0.02f);
+}
+
+}  // namespace

@@ -101,6 +101,29 @@ TEST_F(HostileStore, ADownloadThatDisagreesWithItsMetadataIsRefused) {
     }
 }
 
+// Off by default; when asked for, a call answered 429 is sent again after its Retry-After.
+TEST(Retries, ACallRateLimitedIsSentAgainUpToTheLimit) {
+    synctest::SyncClient client({}, [](DBXSync::DropboxSyncSettings& settings) {
+        settings.maxRetries = 2;
+    });
+    client.WriteRemoteFile("/a.txt", "a");
+    client.AddFault("ratelimit=0:/2/files/get_metadata:2");
+    const auto retried = synctest::Call(*client.sync, synctest::Primitive::ApiCall, "/a.txt");
+    EXPECT_FALSE(retried.Wait().error);
+    EXPECT_EQ(client.Served("/2/files/get_metadata"), 3);
+
+    client.AddFault("ratelimit=0:/2/files/get_metadata:3");
+    const auto exhausted = synctest::Call(*client.sync, synctest::Primitive::ApiCall, "/a.txt");
+    ASSERT_TRUE(exhausted.Wait().error);
+    EXPECT_EQ(exhausted.Calls(), 1);
+
+    DBXSync::DropboxSync* plain = client.AddClient({});
+    client.AddFault("ratelimit=0:/2/files/get_metadata:1");
+    const auto once = synctest::Call(*plain, synctest::Primitive::ApiCall, "/a.txt");
+    ASSERT_TRUE(once.Wait().error);
+    EXPECT_EQ(once.Wait().error->ErrorDescription(), "too_many_requests/..");
+}
+
 TEST(PlainHttp, TheTokenIsNotSentInClearBeyondLoopback) {
     synctest::SyncClient client;
     for (const char* host : {"http://example.com", "http://10.0.0.1:8080", "ftp://127.0.0.1"}) {
