@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/Component.hpp"
 #include "platform/core/SceneService.hpp"
 #include "services/Event.hpp"
@@ -28,6 +30,8 @@ struct GameEvents : platform::SceneService {
     Event<> retryClicked;
     Event<> nextClicked;
     Event<> continueClicked;
+    // A promotion view started showing a game: its type ("Full" or "Small") and the title.
+    Event<std::string, std::string> promoShown;
 
     // Announced by the level controller.
     Event<int, int> levelStarted;   // level, rings

@@ -1,5 +1,6 @@
 #include "ui/GameOverPanel.hpp"
 
+#include "crosspromo/WaveAds.hpp"
 #include "monetization/MainThreadDispatcher.hpp"
 #include "monetization/MyMonetizationManager.hpp"
 #include "platform/core/Log.hpp"
@@ -20,6 +21,9 @@ void GameOverPanel::Show(bool canContinue, float /*percentComplete*/) {
     } else {
         if (retryBtn) retryBtn->SetActive(true);
         if (continueBtn) continueBtn->SetActive(false);
+    }
+    if (waveAds && MyMonetization::WaveAds::WaveAds::Instance()) {
+        MyMonetization::WaveAds::WaveAds::Instance()->ShowSmallscreenAd(*waveAds);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "crosspromo/WaveAds.hpp"
 #include "monetization/MyMonetizationManager.hpp"
 #include "monetization/NativeRateManager.hpp"
 #include "ui/GameOverPanel.hpp"
@@ -11,6 +12,9 @@ void GameWinPanel::Show(int level) {
     Window::Show(true);
     if (txtComplete) txtComplete->text = "Level " + std::to_string(level) + "\nCOMPLETED!";
     MyMonetization::MyMonetizationManager::LevelCompleteEvent(level);
+    if (waveAds && MyMonetization::WaveAds::WaveAds::Instance()) {
+        MyMonetization::WaveAds::WaveAds::Instance()->ShowSmallscreenAd(*waveAds);
+    }
     NativeReview::NativeRateManager::RequestReview();
 }
 

@@ -5,7 +5,9 @@
 
 #include "app/ringfall/GameScreens.hpp"
 #include "app/ringfall/PieceFade.hpp"
+#include "app/ringfall/PromoViews.hpp"
 #include "ball/Ball.hpp"
+#include "crosspromo/WaveAds.hpp"
 #include "ball/BallMover.hpp"
 #include "ball/CameraScaler.hpp"
 #include "ball/FireBall.hpp"
@@ -33,6 +35,7 @@
 #include "platform/render/ParticleSystem.hpp"
 #include "platform/render/Primitives.hpp"
 #include "services/SoundManager.hpp"
+#include "sync/requests/DropboxSync.hpp"
 #include "ui/UIManager.hpp"
 
 using platform::Color;
@@ -170,7 +173,8 @@ void BuildSounds(platform::Scene& scene, const std::filesystem::path& assets) {
 }  // namespace
 
 GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
-                              const std::filesystem::path& assets) {
+                              const std::filesystem::path& assets,
+                              const DBXSync::DropboxSyncSettings& sync) {
     GameScene result;
     result.spinSpeed = data.road.spinSpeed;
     const auto& tuning = data.ball;
@@ -274,6 +278,17 @@ GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
     GameObject* dispatcher = scene.CreateObject("MainThreadDispatcher");
     dispatcher->SetActive(false);
     dispatcher->AddComponent<MyMonetization::MainThreadDispatcher>();
+
+    // The sync client wakes after the manager, which stores the token it reads; the
+    // cross-promotion asks it for the catalogue at its start.
+    GameObject* syncClient = scene.CreateObject("DropboxSync");
+    syncClient->SetActive(false);
+    syncClient->AddComponent<DBXSync::DropboxSync>(sync);
+    GameObject* promotion = scene.CreateObject("WaveAds");
+    promotion->SetActive(false);
+    auto* waveAds = promotion->AddComponent<MyMonetization::WaveAds::WaveAds>();
+    waveAds->fullscreenAdTemplate = BuildFullscreenPromotion(scene, templates);
+    waveAds->smallscreenAdTemplate = BuildSmallPromotion(scene, templates);
 
     UIManager* ui = BuildScreens(scene, result.buttons);
     game->m_ui = ui;

@@ -7,6 +7,7 @@
 #include "app/ringfall/LevelData.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/widgets/Button.hpp"
+#include "sync/requests/DropboxSyncSettings.hpp"
 
 class GameManager;
 class RoadBuilder;
@@ -30,6 +31,8 @@ struct GameScene {
     // retry, continue, next.
     std::map<std::string, platform::Handle<platform::Button>> buttons;
 
+    // `sync` says where the sync client finds the store of the promotions.
     static GameScene Assemble(platform::Scene& scene, const LevelData& data,
-                              const std::filesystem::path& assets);
+                              const std::filesystem::path& assets,
+                              const DBXSync::DropboxSyncSettings& sync = {});
 };

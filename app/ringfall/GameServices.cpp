@@ -15,7 +15,9 @@ std::filesystem::path RemoteSettingsFile(const GameServices::Settings& settings)
 }  // namespace
 
 GameServices::GameServices(const Settings& settings)
-    : credentials_(settings.desktopCredentials
+    : credentials_(!settings.credentialsFile.empty()
+                       ? platform::CredentialStore(settings.credentialsFile)
+                   : settings.desktopCredentials
                        ? platform::CredentialStore::ForDesktop(settings.dataFolder / "credentials")
                        : platform::CredentialStore(settings.dataFolder / "credentials")),
       remoteSettings_(RemoteSettingsFile(settings)),

@@ -22,6 +22,8 @@ class GameServices {
         std::filesystem::path dataFolder;
         // Empty: remote-settings.json in the data folder.
         std::filesystem::path remoteSettingsFile;
+        // Empty: credentials in the data folder.
+        std::filesystem::path credentialsFile;
         platform::AdNetworksSettings adNetworks;
         std::uint64_t seed = 0;
         // The credentials live in the desktop's Secret Service when one runs; else, and in

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/ringfall/SyncConfig.hpp"
 #include "ball/Ball.hpp"
+#include "crosspromo/AdsActionController.hpp"
 #include "game/GameManager.hpp"
 #include "platform/audio/SoundSource.hpp"
 #include "platform/core/Log.hpp"
@@ -17,11 +19,14 @@
 #include "platform/ads/AdOverlay.hpp"
 #include "platform/ads/RatePopup.hpp"
 #include "platform/services/DataFolder.hpp"
+#include "platform/services/DesktopUrlOpener.hpp"
+#include "platform/services/HeadlessUrlOpener.hpp"
 #include "platform/services/Vibration.hpp"
 #include "services/DataManager.hpp"
 #include "ui/UIManager.hpp"
 
 using DBXSync::JsonObject;
+using MyMonetization::WaveAds::Core::AdsActionController;
 
 namespace {
 
@@ -37,11 +42,17 @@ std::uint64_t ClockSeed() {
 // Buttons of what the platform shows over the game, for scripted input.
 const char* const kOverlayButtons[] = {"ad_close", "rate_now", "rate_later"};
 
-GameServices::Settings ServiceSettings(const Options& options, std::uint64_t seed) {
+// The promotion views' buttons, for scripted input.
+const char* const kPromotionButtons[] = {"promo_play", "promo_close"};
+
+GameServices::Settings ServiceSettings(const Options& options, const DemoStore* demo,
+                                       std::uint64_t seed) {
     GameServices::Settings settings;
     settings.dataFolder = platform::DataFolder();
     settings.desktopCredentials = !options.headless && options.screenshotFile.empty();
-    settings.remoteSettingsFile = options.remoteSettingsFile;
+    settings.remoteSettingsFile =
+        demo ? demo->RemoteSettingsFile() : std::filesystem::path(options.remoteSettingsFile);
+    if (demo) settings.credentialsFile = demo->CredentialsFile();
     if (!options.adNetworksFile.empty()) {
         settings.adNetworks = platform::AdNetworksSettings::Read(options.adNetworksFile);
     }
@@ -60,7 +71,10 @@ GameSession::GameSession(const Options& options, const LevelData& data,
     trace_.SetClock([this] { return scene_.clock().time(); });
     const std::uint64_t seed = options.seed.value_or(ClockSeed());
     platform::Random::SetSeed(seed);
-    services_.emplace(ServiceSettings(options, seed));
+    if (options.demoStore) demoStore_.emplace(assets / "promo");
+    services_.emplace(ServiceSettings(options, demoStore_ ? &*demoStore_ : nullptr, seed));
+    const DBXSync::DropboxSyncSettings sync =
+        demoStore_ ? demoStore_->SyncSettings() : ReadSyncConfig(options.syncConfigFile);
     InstallObservers();
     if (options.level) DataManager::SetLevel(*options.level);
     platform::AudioDeviceOptions audio;
@@ -73,11 +87,12 @@ GameSession::GameSession(const Options& options, const LevelData& data,
                                              {"pitch", static_cast<double>(event.pitch)},
                                              {"delay", event.delay}});
         });
-    game_ = GameScene::Assemble(scene_, data, assets);
+    game_ = GameScene::Assemble(scene_, data, assets, sync);
     if (!options.inputFile.empty()) {
         std::vector<std::string> names;
         for (const auto& [name, button] : game_.buttons) names.push_back(name);
         names.insert(names.end(), std::begin(kOverlayButtons), std::end(kOverlayButtons));
+        names.insert(names.end(), std::begin(kPromotionButtons), std::end(kPromotionButtons));
         input_ = ScriptedInput::Load(options.inputFile, names);
     }
     if (options.autoplay) {
@@ -108,6 +123,7 @@ GameSession::Unhook::~Unhook() {
         session.services_->SetRatePromptObserver(nullptr);
     }
     platform::Vibration::SetObserver(nullptr);
+    platform::UrlOpener::SetCurrent(std::make_unique<platform::HeadlessUrlOpener>());
     platform::Preferences::SetMain(nullptr);
 }
 
@@ -116,6 +132,15 @@ void GameSession::InstallObservers() {
         trace_.Write("prefs", JsonObject{{"key", key}, {"value", value}});
     });
     platform::Vibration::SetObserver([this] { trace_.Write("vibrate"); });
+    // Only a player at a real window gets a browser; other runs report the link.
+    if (options_.headless || !options_.screenshotFile.empty()) {
+        platform::UrlOpener::SetCurrent(
+            std::make_unique<platform::HeadlessUrlOpener>([this](const std::string& url) {
+                trace_.Write("open_url", JsonObject{{"url", url}});
+            }));
+    } else {
+        platform::UrlOpener::SetCurrent(std::make_unique<platform::DesktopUrlOpener>());
+    }
     platform::AdActivity::SetObserver([this](const platform::AdActivity& activity) {
         trace_.Write("ad", JsonObject{{"format", platform::AdFormatName(activity.format)},
                                       {"network", activity.network},
@@ -166,8 +191,27 @@ bool GameSession::ClickOverlay(const std::string& name) {
     return true;
 }
 
+// The full-screen view covers everything, so it takes the click when it shows.
+bool GameSession::ClickPromotion(const std::string& name) {
+    if (std::find(std::begin(kPromotionButtons), std::end(kPromotionButtons), name) ==
+        std::end(kPromotionButtons)) {
+        return false;
+    }
+    trace_.Write("button", JsonObject{{"name", name}});
+    AdsActionController* view = nullptr;
+    for (platform::GameObject* root : scene_.Roots()) {
+        for (AdsActionController* shown : root->GetComponentsInChildren<AdsActionController>()) {
+            if (!view || shown->AdsType == "Full") view = shown;
+        }
+    }
+    platform::Handle<platform::Button> button;
+    if (view) button = name == "promo_play" ? view->playButton : view->closeButton;
+    if (!button || !button->Click()) platform::Log::Warning("the button " + name + " is not showing");
+    return true;
+}
+
 void GameSession::Click(const std::string& name) {
-    if (ClickOverlay(name)) return;
+    if (ClickOverlay(name) || ClickPromotion(name)) return;
     auto it = game_.buttons.find(name);
     if (it == game_.buttons.end() || !it->second) return;
     trace_.Write("button", JsonObject{{"name", name}});

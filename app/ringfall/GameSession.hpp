@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/ringfall/AutoPlayer.hpp"
+#include "app/ringfall/DemoStore.hpp"
 #include "app/ringfall/GameScene.hpp"
 #include "app/ringfall/GameServices.hpp"
 #include "app/ringfall/GameTrace.hpp"
@@ -48,8 +49,12 @@ class GameSession {
     // name is none of them.
     bool ClickOverlay(const std::string& name);
 
+    // The promotion views' buttons for scripted input; false when the name is none of them.
+    bool ClickPromotion(const std::string& name);
+
     Options options_;
     platform::Preferences preferences_;
+    std::optional<DemoStore> demoStore_;
     std::optional<GameServices> services_;
     platform::Scene scene_;
     GameScene game_;

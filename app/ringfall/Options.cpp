@@ -12,7 +12,8 @@ constexpr const char* USAGE =
     "                [--input FILE] [--autoplay [--reaction-ms MS]] [--levels K]\n"
     "                [--trace FILE] [--size WxH] [--fullscreen] [--show-fps]\n"
     "                [--data-dir DIR] [--assets DIR] [--verbose]\n"
-    "                [--remote-settings FILE] [--ad-networks FILE]\n"
+    "                [--remote-settings FILE] [--ad-networks FILE] [--sync-config FILE]\n"
+    "                [--demo-store]\n"
     "\n"
     "Plays Ringfall in a window: hold a mouse button, a touch or the space bar to drop the\n"
     "ball; Escape quits, F11 switches full screen.\n"
@@ -27,7 +28,7 @@ constexpr const char* USAGE =
     "  --input FILE     scripted touches and clicks, one a line: \"FRAME press\",\n"
     "                   \"FRAME release\" or \"FRAME click NAME\" (NAME: sound, vibrate,\n"
     "                   settings, retry, continue, next, ad_close, rate_now,\n"
-    "                   rate_later)\n"
+    "                   rate_later, promo_play, promo_close)\n"
     "  --autoplay       let the bot play\n"
     "  --reaction-ms MS the bot acts on what it saw MS milliseconds ago (0 to 2000,\n"
     "                   default 0)\n"
@@ -47,6 +48,10 @@ constexpr const char* USAGE =
     "                   remote-settings.json in the data folder)\n"
     "  --ad-networks FILE  how the two simulated ad networks serve, a JSON file (default:\n"
     "                   both fill every request after half a second)\n"
+    "  --sync-config FILE  where the sync client finds the store of the promotions, in\n"
+    "                   ringfall-sync's settings format (default:\n"
+    "                   $XDG_CONFIG_HOME/ringfall/sync.conf, if there is one)\n"
+    "  --demo-store     serve the demo promotions from a local ringfall-store for this run\n"
     "  --verbose        write information lines to the log, not only warnings and errors\n"
     "                   (also RINGFALL_LOG=info)\n"
     "  --version        print the game's version\n"
@@ -119,6 +124,8 @@ void AddOptions(CLI::App& app, Options& options, std::string& size) {
     app.add_option("--assets", options.assetsDir)->check(A_PATH);
     app.add_option("--remote-settings", options.remoteSettingsFile)->check(A_PATH);
     app.add_option("--ad-networks", options.adNetworksFile)->check(A_PATH);
+    app.add_option("--sync-config", options.syncConfigFile)->check(A_PATH);
+    app.add_flag("--demo-store", options.demoStore);
     app.add_flag("--verbose", options.verbose);
 }
 
@@ -168,6 +175,11 @@ std::optional<Options> ParseOptions(std::span<const std::string> args, std::ostr
     }
     if (options.headless && !options.screenshotFile.empty()) {
         return usageError("--screenshot needs the renderer; it cannot be --headless");
+    }
+    if (options.demoStore &&
+        (!options.remoteSettingsFile.empty() || !options.syncConfigFile.empty())) {
+        return usageError("--demo-store brings its own store and remote settings; it takes "
+                          "neither --sync-config nor --remote-settings");
     }
     if (const auto given = ParseSize(size)) {
         std::tie(options.screenWidth, options.screenHeight) = *given;

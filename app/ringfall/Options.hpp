@@ -21,6 +21,9 @@ struct Options {
     std::string assetsDir;
     std::string remoteSettingsFile;
     std::string adNetworksFile;
+    // Empty: the default sync settings file, when there is one.
+    std::string syncConfigFile;
+    bool demoStore = false;
     // 1080 x 1920 headless, 540 x 960 for the window, unless given.
     int screenWidth = 1080;
     int screenHeight = 1920;

@@ -1,7 +1,9 @@
 // Frame time of the windowed game: the bot plays a 200-ring level in a portrait window
 // (540 x 960, or --size WxH); one iteration is one whole frame (events, the game's frame,
 // drawing the scene and the screens, the swap), unpaced. Reports the median and the 95th
-// percentile in milliseconds. Run under a display large enough for the window, e.g.
+// percentile in milliseconds. A second run keeps the game-over window open over the level
+// with a small promotion video playing in it (from the demo store, as `--demo-store` starts
+// it). Run under a display large enough for the window, e.g.
 // tests/platform/window/run-with-display.sh for Xvfb and Mesa's software GL: bench/render/run.sh
 // does that.
 #include <benchmark/benchmark.h>
@@ -15,11 +17,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/ringfall/GameSession.hpp"
 #include "app/ringfall/GameWindow.hpp"
 #include "app/ringfall/LevelData.hpp"
+#include "crosspromo/WaveAds.hpp"
+#include "ui/UIManager.hpp"
 #include "platform/core/MainLoop.hpp"
 
 namespace {
@@ -33,24 +38,27 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[index];
 }
 
-void WindowedFrame(benchmark::State& state, const Options& windowOptions) {
-    const auto data_dir = std::filesystem::temp_directory_path() /
-                          ("ringfall-bench-render-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data_dir);
+Options BenchOptions(const Options& windowOptions, const std::filesystem::path& dataDir) {
     Options options = windowOptions;
-    options.autoplay = true;
     options.level = kLevel;
     options.seed = 1;
     options.headless = false;
-    options.dataDir = data_dir.string();
-    const LevelData data =
-        LevelData::Load(std::filesystem::path(RINGFALL_ASSETS_DIR) / "levels.json");
-    GameWindow window(options, false);
-    GameSession session(options, data, RINGFALL_ASSETS_DIR);
-    window.Attach(session);
-    // The first frames compile shaders and upload meshes.
-    for (int i = 0; i < 30; ++i) window.Frame(platform::MainLoop::kHeadlessFrameTime);
+    options.dataDir = dataDir.string();
+    return options;
+}
 
+std::filesystem::path FreshFolder(const std::string& name) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        (name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    return folder;
+}
+
+LevelData GameData() {
+    return LevelData::Load(std::filesystem::path(RINGFALL_ASSETS_DIR) / "levels.json");
+}
+
+void MeasureFrames(benchmark::State& state, GameWindow& window) {
     std::vector<double> milliseconds;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -62,6 +70,41 @@ void WindowedFrame(benchmark::State& state, const Options& windowOptions) {
     state.counters["median_ms"] = Percentile(milliseconds, 0.5);
     state.counters["p95_ms"] = Percentile(milliseconds, 0.95);
     state.counters["max_ms"] = Percentile(milliseconds, 1.0);
+}
+
+void WindowedFrame(benchmark::State& state, const Options& windowOptions) {
+    const auto data_dir = FreshFolder("ringfall-bench-render");
+    Options options = BenchOptions(windowOptions, data_dir);
+    options.autoplay = true;
+    GameWindow window(options, false);
+    GameSession session(options, GameData(), RINGFALL_ASSETS_DIR);
+    window.Attach(session);
+    // The first frames compile shaders and upload meshes.
+    for (int i = 0; i < 30; ++i) window.Frame(platform::MainLoop::kHeadlessFrameTime);
+    MeasureFrames(state, window);
+    std::filesystem::remove_all(data_dir);
+}
+
+void WindowedFrameWithSmallPromotion(benchmark::State& state, const Options& windowOptions) {
+    const auto data_dir = FreshFolder("ringfall-bench-promotion");
+    Options options = BenchOptions(windowOptions, data_dir);
+    options.demoStore = true;
+    GameWindow window(options, false);
+    GameSession session(options, GameData(), RINGFALL_ASSETS_DIR);
+    window.Attach(session);
+    auto* promotion = MyMonetization::WaveAds::WaveAds::Instance();
+    // The store answers in real time: the catalogue and its videos arrive meanwhile.
+    for (int i = 0; i < 600 && promotion->adsDetails.size() < 2; ++i) {
+        window.Frame(platform::MainLoop::kHeadlessFrameTime);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (promotion->adsDetails.empty()) {
+        state.SkipWithError("the demo store served no promotion");
+        return;
+    }
+    session.game().ui->ShowGameOver(false);
+    for (int i = 0; i < 30; ++i) window.Frame(platform::MainLoop::kHeadlessFrameTime);
+    MeasureFrames(state, window);
     std::filesystem::remove_all(data_dir);
 }
 
@@ -84,11 +127,17 @@ int main(int argc, char** argv) {
     const std::optional<Options> options =
         ParseOptions(sizeArguments, std::cout, std::cerr, exitCode);
     if (!options) return exitCode;
-    const std::string name = "WindowedFrame/" + std::to_string(options->screenWidth) + "x" +
-                             std::to_string(options->screenHeight);
+    const std::string size =
+        "/" + std::to_string(options->screenWidth) + "x" + std::to_string(options->screenHeight);
     // Two minutes of play at 60 frames a second.
-    benchmark::RegisterBenchmark(name.c_str(), WindowedFrame, *options)
+    benchmark::RegisterBenchmark(("WindowedFrame" + size).c_str(), WindowedFrame, *options)
         ->Iterations(7200)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    // One minute of the video playing.
+    benchmark::RegisterBenchmark(("WindowedFrameWithSmallPromotion" + size).c_str(),
+                                 WindowedFrameWithSmallPromotion, *options)
+        ->Iterations(3600)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     int count = static_cast<int>(benchmarkArguments.size());

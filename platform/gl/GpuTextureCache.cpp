@@ -9,12 +9,22 @@ GLuint UploadTexture(const Texture2D& texture, GLuint existing) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, texture.Pixels().empty() ? nullptr : texture.Pixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);  // GL's default
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return name;
+}
+
+void UpdateTexturePixels(const Texture2D& texture, GLuint name) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.Width(), texture.Height(), GL_RGBA,
+                    GL_UNSIGNED_BYTE, texture.Pixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
 }
 
 GpuTextureCache::GpuTextureCache() {
@@ -34,9 +44,16 @@ GLuint GpuTextureCache::Get(const std::shared_ptr<const Texture2D>& texture) {
     // The address may belong to a new texture after the old one died.
     const bool stale = entry.source.expired() || entry.source.lock() != texture;
     if (entry.name == 0 || stale || entry.revision != texture->Revision()) {
-        entry.name = UploadTexture(*texture, entry.name);
+        const bool sameSize = entry.width == texture->Width() && entry.height == texture->Height();
+        if (entry.name != 0 && !stale && sameSize && !texture->Pixels().empty()) {
+            UpdateTexturePixels(*texture, entry.name);
+        } else {
+            entry.name = UploadTexture(*texture, entry.name);
+        }
         entry.source = texture;
         entry.revision = texture->Revision();
+        entry.width = texture->Width();
+        entry.height = texture->Height();
     }
     return entry.name;
 }

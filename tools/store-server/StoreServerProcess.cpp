@@ -23,8 +23,7 @@ std::string StoreServerProcess::BinaryPath() {
     return RINGFALL_STORE_BINARY;
 }
 
-StoreServerProcess::StoreServerProcess(std::vector<std::string> arguments) {
-    const std::string binary = BinaryPath();
+StoreServerProcess::StoreServerProcess(std::vector<std::string> arguments, std::string binary) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(binary.c_str()));
     for (auto& argument : arguments) argv.push_back(argument.data());

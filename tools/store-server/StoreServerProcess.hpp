@@ -7,12 +7,14 @@
 
 namespace store {
 
-// Runs ringfall-store as a child process for tests: starts it with the given arguments,
+// Runs ringfall-store as a child process (for tests and the game's demo store): starts it with the given arguments,
 // reads its URL (and with --tls its CA file) from its first lines, stops it when destroyed.
 // The child also stops when the thread that started it ends.
 class StoreServerProcess {
   public:
-    explicit StoreServerProcess(std::vector<std::string> arguments);
+    // `binary`: another ringfall-store program than the one of this build.
+    explicit StoreServerProcess(std::vector<std::string> arguments,
+                                std::string binary = BinaryPath());
     ~StoreServerProcess();
     StoreServerProcess(const StoreServerProcess&) = delete;
     StoreServerProcess& operator=(const StoreServerProcess&) = delete;

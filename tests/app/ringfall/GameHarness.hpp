@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/audio/SoundSource.hpp"
 #include "platform/core/MainLoop.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/services/DataFolder.hpp"
 #include "platform/services/Preferences.hpp"
 #include "platform/services/Vibration.hpp"
 #include "services/GameEvents.hpp"
@@ -64,8 +66,12 @@ class GameHarness : public ::testing::Test {
         services.reset();
         dataFolder = std::filesystem::temp_directory_path() /
                      ("ringfall-harness-data-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataFolder);
+        if (!keepDataFolder) std::filesystem::remove_all(dataFolder);
         std::filesystem::create_directories(dataFolder);
+        if (!remoteSettings.empty()) {
+            std::ofstream(dataFolder / "remote-settings.json") << remoteSettings;
+        }
+        platform::SetDataFolder(dataFolder);
         prefsFile = dataFolder / "preferences";
         GameServices::Settings settings;
         settings.dataFolder = dataFolder;
@@ -97,7 +103,10 @@ class GameHarness : public ::testing::Test {
                 sounds.push_back(event);
                 Record("sound " + event.source);
             });
-        game = GameScene::Assemble(*scene, data, Assets());
+        listen(events.promoShown, [this](const std::string& type, const std::string& title) {
+            Record("promo " + type + " " + title);
+        });
+        game = GameScene::Assemble(*scene, data, Assets(), sync);
         scene->Frame(0);
     }
 
@@ -152,6 +161,12 @@ class GameHarness : public ::testing::Test {
     bool MenuShowing() const { return game.ui->m_mainMenu->IsVisible(); }
     bool GameOverShowing() const { return game.ui->m_wndGameOver->IsVisible(); }
     bool WinShowing() const { return game.ui->m_wndGameWin->IsVisible(); }
+
+    // Set before Start: the sync client's store, the remote settings' JSON, and whether the
+    // data folder of the last run (its preferences and caches) is kept.
+    DBXSync::DropboxSyncSettings sync;
+    std::string remoteSettings;
+    bool keepDataFolder = false;
 
     std::filesystem::path dataFolder;
     std::filesystem::path prefsFile;

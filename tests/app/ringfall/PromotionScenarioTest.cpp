@@ -1,0 +1,222 @@
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "crosspromo/AdsActionController.hpp"
+#include "crosspromo/WaveAds.hpp"
+#include "platform/services/HeadlessUrlOpener.hpp"
+#include "sync/requests/DropboxSync.hpp"
+#include "tests/app/ringfall/GameHarness.hpp"
+#include "tests/platform/net/StoreTestSupport.hpp"
+#include "ui/GameOverPanel.hpp"
+#include "ui/GameWinPanel.hpp"
+
+using MyMonetization::WaveAds::WaveAds;
+using MyMonetization::WaveAds::Core::AdsActionController;
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+
+namespace {
+
+// The game against a real ringfall-store holding the demo promotions, with remote settings
+// that hand over the store's token and ask for a promotion at every chance.
+class PromotionScenario : public GameHarness {
+  protected:
+    void SetUp() override {
+        store = std::make_unique<testsupport::Store>();
+        for (const auto& entry : std::filesystem::directory_iterator(Assets() / "promo")) {
+            if (entry.path().extension() == ".json" || entry.path().extension() == ".mp4") {
+                std::filesystem::copy_file(entry.path(), store->Root() / entry.path().filename());
+            }
+        }
+        sync.apiUrl = store->Url();
+        sync.contentUrl = store->Url();
+        sync.caFile = store->CaFile();
+        sync.probeUrl = store->Url() + "/ping";
+        remoteSettings = std::string("{\"DropboxAccessToken\": \"") + testsupport::kToken +
+                         "\", \"WaveAdsPriority\": 1}";
+        auto opener = std::make_unique<platform::HeadlessUrlOpener>();
+        urls = opener.get();
+        platform::UrlOpener::SetCurrent(std::move(opener));
+    }
+    void TearDown() override {
+        if (services) services->analytics().SetObserver(nullptr);
+        GameHarness::TearDown();
+        platform::UrlOpener::SetCurrent(std::make_unique<platform::HeadlessUrlOpener>());
+    }
+
+    void StartGame() {
+        LevelData data = RealData();
+        data.settings = {AllBricks(40), AllBricks(40)};
+        Start(data);
+        services->analytics().SetObserver([this](const std::string& name) {
+            events.push_back(name);
+        });
+    }
+    // Frames with a little real time each, so that the store's answers arrive in between;
+    // true once `done` holds.
+    template <class Condition>
+    bool Await(Condition done, int frames = 900) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+    std::set<std::string> Titles() const {
+        std::set<std::string> titles;
+        for (const auto& entry : WaveAds::Instance()->adsDetails) titles.insert(entry.game_title);
+        return titles;
+    }
+    bool ListHas(std::size_t count) const { return WaveAds::Instance()->adsDetails.size() == count; }
+    void WriteCatalogue(const std::string& json) const {
+        std::ofstream(store->Root() / "adsdetails.json") << json;
+    }
+    std::vector<AdsActionController*> Views(platform::GameObject& container) const {
+        return container.GetComponentsInChildren<AdsActionController>(true);
+    }
+    AdsActionController* Fullscreen() const {
+        for (platform::GameObject* root : scene->Roots()) {
+            for (auto* view : root->GetComponentsInChildren<AdsActionController>()) {
+                if (view->AdsType == "Full") return view;
+            }
+        }
+        return nullptr;
+    }
+    int Shows(const std::string& prefix) const {
+        return static_cast<int>(std::count_if(journal.begin(), journal.end(), [&](const auto& e) {
+            return e.second.starts_with(prefix);
+        }));
+    }
+    // Holds the ball into a ring of walls until it dies.
+    void Die() {
+        const int deaths = Count("ball_dead");
+        MakeAllWalls(static_cast<size_t>(game.game->numKilled));
+        Press();
+        for (int i = 0; i < 120 && Count("ball_dead") == deaths; ++i) Frames(1);
+        Release();
+        ASSERT_GT(Count("ball_dead"), deaths);
+        Frames(1);
+        ASSERT_TRUE(GameOverShowing());
+    }
+
+    std::unique_ptr<testsupport::Store> store;
+    platform::HeadlessUrlOpener* urls = nullptr;
+    std::vector<std::string> events;
+};
+
+TEST_F(PromotionScenario, EveryVideoIsCachedAndOnlyGamesWithAnIdentifierAndAVideoAreShown) {
+    StartGame();
+    EXPECT_EQ(Shows("promo Full "), 0) << "nothing is cached at the first start";
+    ASSERT_TRUE(Await([&] { return ListHas(3); }));
+    EXPECT_THAT(Titles(), UnorderedElementsAre("Sky Hopper", "Color Drift", "Neon Racer"))
+        << "Stack Tower's video is missing on the store";
+    DBXSync::DropboxSync* client = DBXSync::DropboxSync::Main();
+    for (const char* video : {"/sky-hopper.mp4", "/color-drift.mp4", "/neon-racer.mp4"}) {
+        EXPECT_TRUE(client->IsFileCached(video)) << video;
+    }
+    EXPECT_TRUE(client->IsFileCached("/adsdetails.json"));
+
+    platform::GameObject& container = *game.ui->m_wndGameWin->waveAds;
+    std::set<std::string> shown;
+    for (int i = 0; i < 40; ++i) {
+        WaveAds::Instance()->ShowSmallscreenAd(container);
+        shown.insert(Views(container).front()->adsDetails.game_title);
+    }
+    EXPECT_THAT(shown, UnorderedElementsAre("Sky Hopper", "Neon Racer"));
+}
+
+TEST_F(PromotionScenario, CatalogueElementsAreReadByTheirExactKeys) {
+    WriteCatalogue(R"([
+        "a text", 42, ["sky-hopper.mp4"],
+        {"game_title": "Extra Keys", "android_id": "com.example.extra", "ios_id": "id1",
+         "video_name": "sky-hopper.mp4", "rating": 5, "Android_ID": "com.example.wrong"},
+        {"Game_Title": "Other Case", "ANDROID_ID": "com.example.case",
+         "video_name": "neon-racer.mp4"},
+        {"game_title": "No Video", "android_id": "com.example.none"}
+    ])");
+    StartGame();
+    ASSERT_TRUE(Await([&] { return ListHas(2); }));
+    Frames(60);
+    const auto& list = WaveAds::Instance()->adsDetails;
+    ASSERT_EQ(list.size(), 2u) << "elements that are no objects, or name no video, are left out";
+    for (const auto& entry : list) {
+        if (entry.video_path.ends_with("sky-hopper.mp4")) {
+            EXPECT_EQ(entry.game_title, "Extra Keys");
+            EXPECT_EQ(entry.android_id, "com.example.extra");
+            EXPECT_EQ(entry.ios_id, "id1");
+        } else {
+            EXPECT_EQ(entry.game_title, "") << "keys of another case are other keys";
+            EXPECT_EQ(entry.android_id, "");
+        }
+    }
+}
+
+TEST_F(PromotionScenario, AChangedCatalogueRebuildsTheListWithinOneCheckPeriod) {
+    StartGame();
+    ASSERT_TRUE(Await([&] { return ListHas(3); }));
+    WriteCatalogue(R"([{"game_title": "Fresh Game", "android_id": "com.example.fresh",
+                        "ios_id": "", "video_name": "color-drift.mp4"}])");
+    const double changed = scene->clock().unscaledTime();
+    ASSERT_TRUE(Await([&] { return Titles() == std::set<std::string>{"Fresh Game"}; }));
+    EXPECT_LE(scene->clock().unscaledTime() - changed,
+              DBXSync::DropboxSync::CHECK_REMOTE_UPDATES_INTERVAL_SECONDS + 1.5);
+}
+
+TEST_F(PromotionScenario, TheGameOverWindowReusesItsSmallViewAndPlayOpensTheStorePage) {
+    StartGame();
+    ASSERT_TRUE(Await([&] { return ListHas(3); }));
+    platform::GameObject& container = *game.ui->m_wndGameOver->waveAds;
+    Die();
+    ASSERT_EQ(Views(container).size(), 1u);
+    AdsActionController* view = Views(container).front();
+    EXPECT_EQ(view->AdsType, "Small");
+    EXPECT_EQ(view->adsVideoPlayer->AudioOutputMode(), platform::VideoAudioOutputMode::None)
+        << "small views are muted";
+    Click("retry");
+    Frames(2);
+    Die();
+    ASSERT_EQ(container.childCount(), 1u);
+    EXPECT_EQ(Views(container).front(), view) << "the same view, with a new draw";
+    EXPECT_TRUE(view->adsVideoPlayer->IsPlaying());
+    // One draw for each opening of the window.
+    EXPECT_EQ(Shows("promo Small "), Count("ball_dead"));
+
+    const std::string id = view->adsDetails.android_id;
+    view->playButton->Click();
+    EXPECT_THAT(urls->Opened(), ElementsAre("market://details?id=" + id));
+    EXPECT_THAT(events, ::testing::Contains("WaveAds Android: Small"));
+    Frames(1);
+    EXPECT_EQ(container.childCount(), 0u) << "the view is gone";
+}
+
+TEST_F(PromotionScenario, ASecondRunStartsOfflineFromTheCacheWithTheFullScreenView) {
+    StartGame();
+    ASSERT_TRUE(Await([&] { return ListHas(3); }));
+    store.reset();
+    keepDataFolder = true;
+    journal.clear();
+    const int start = frame;
+    StartGame();
+    ASSERT_EQ(Shows("promo Full "), 1);
+    const auto shown = std::find_if(journal.begin(), journal.end(),
+                                    [](const auto& e) { return e.second.starts_with("promo Full "); });
+    EXPECT_EQ(shown->first, start) << "by the first frame";
+    EXPECT_THAT(shown->second, ::testing::AnyOf("promo Full Sky Hopper", "promo Full Neon Racer"));
+    AdsActionController* full = Fullscreen();
+    ASSERT_NE(full, nullptr);
+    EXPECT_TRUE(full->adsVideoPlayer->IsPlaying());
+    EXPECT_EQ(full->adsVideoPlayer->AudioOutputMode(), platform::VideoAudioOutputMode::Direct);
+    EXPECT_FLOAT_EQ(full->adsVideoPlayer->GetDirectAudioVolume(0), 0.8f);
+    ASSERT_TRUE(Await([&] { return full->adsVideoPlayer->Texture() != nullptr; }, 300))
+        << "the cached video plays";
+    full->closeButton->Click();
+    Frames(1);
+    EXPECT_EQ(Fullscreen(), nullptr);
+    EXPECT_TRUE(urls->Opened().empty());
+}
+
+}  // namespace
