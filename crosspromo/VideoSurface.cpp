@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/GameObject.hpp"
 #include "platform/widgets/Image.hpp"
 #include "platform/widgets/RectTransform.hpp"
 

@@ -26,9 +26,9 @@ GameTrace::GameTrace(Trace& trace, GameEvents& events) : trace_(trace) {
         trace_.Write("finish");
         LevelEnd("finished");
     }));
-    m_subscriptions.push_back(
+    subscriptions_.push_back(
         events.promoShown.Listen([this](const std::string& type, const std::string& title) {
-            m_trace.Write("promo", JsonObject{{"type", type}, {"title", title}});
+            trace_.Write("promo", JsonObject{{"type", type}, {"title", title}});
         }));
     // The ball reports every switch of its look; the trace records changes of the mode.
     subscriptions_.push_back(events.fireMode.Listen([this](bool on) {
