@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string_view>
 
+#include "services/DataManager.hpp"
+
 namespace {
 
 constexpr const char* USAGE =
@@ -104,8 +106,9 @@ void AddOptions(CLI::App& app, Options& options, std::string& size) {
     app.add_flag("--headless", options.headless);
     app.add_option("--screenshot", options.screenshotFile)->check(A_PATH);
     app.add_option("--level", options.level)
-        ->check(NumberFrom(1, MAX_LEVEL,
-                           "needs a whole number from 1 to " + std::to_string(MAX_LEVEL)));
+        ->check(NumberFrom(1, DataManager::kMaxLevel,
+                           "needs a whole number from 1 to " +
+                               std::to_string(DataManager::kMaxLevel)));
     app.add_option("--seed", options.seed)
         ->check(NumberFrom<std::uint64_t>(0, UINT64_MAX, "needs a whole number"));
     app.add_option("--frames", options.frames)

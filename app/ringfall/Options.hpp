@@ -34,9 +34,6 @@ struct Options {
     bool verbose = false;
 };
 
-// The highest level --level takes.
-constexpr int MAX_LEVEL = 1'000'000;
-
 // Parses the arguments after the program's name. Returns none when the program is to end at
 // once with `exitCode`: 0 after --help or --version (written to `out`), 1 after a usage error
 // (one line "ringfall: ..." and a pointer to --help, written to `err`).
