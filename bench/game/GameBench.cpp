@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ringfall/AutoPlayer.hpp"
@@ -49,7 +50,9 @@ struct Game {
 // children, linked into a tree, a matrix apiece, then freed), sized to take about as long as
 // the build's 4 ms goal. Timed beside each build, it shows how busy the machine was: its
 // median rises with the load, and a build_per_reference below 1 means the build was quicker
-// than that job under the same load.
+// than that job under the same load. It runs on a thread of its own, and so on a heap of its
+// own: what a build leaves in the main heap must not change the reference's time, nor the
+// reference's leftovers the build's.
 struct ReferenceNode {
     std::string name;
     glm::mat4 world{1.0f};
@@ -97,14 +100,15 @@ void BM_Build200Rings(benchmark::State& state) {
         const auto built = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(rings);
         g.scene.Frame(0);  // the old road goes at the end of the frame
-        const auto referenceStart = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(ReferenceWorkload());
-        const auto referenceEnd = std::chrono::steady_clock::now();
+        std::thread([&reference] {
+            const auto referenceStart = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(ReferenceWorkload());
+            const std::chrono::duration<double, std::milli> referenceTime =
+                std::chrono::steady_clock::now() - referenceStart;
+            reference.push_back(referenceTime.count());
+        }).join();
         const std::chrono::duration<double, std::milli> buildTime = built - start;
-        const std::chrono::duration<double, std::milli> referenceTime =
-            referenceEnd - referenceStart;
         build.push_back(buildTime.count());
-        reference.push_back(referenceTime.count());
         state.SetIterationTime(buildTime.count() / 1000);
     }
     state.counters["build_median_ms"] = Median(build);

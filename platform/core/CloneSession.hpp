@@ -1,6 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory_resource>
 #include <utility>
 #include <vector>
 
@@ -32,8 +35,12 @@ class CloneSession {
 
   private:
     CloneSession* previous_;
-    std::vector<HandleBase*> handles_;
-    std::vector<std::pair<const Object*, Object*>> copies_;  // sorted before remapping
+    // A road copies one small piece at a time, thousands of times: its lists fit on the stack.
+    std::array<std::byte, 1024> buffer_;
+    std::pmr::monotonic_buffer_resource arena_{buffer_.data(), buffer_.size()};
+    std::pmr::vector<HandleBase*> handles_{&arena_};
+    std::pmr::vector<std::pair<const Object*, Object*>> copies_{
+        &arena_};  // sorted before remapping
 };
 
 }  // namespace platform

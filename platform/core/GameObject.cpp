@@ -1,5 +1,6 @@
 #include "platform/core/GameObject.hpp"
 
+#include "platform/core/ListSnapshot.hpp"
 #include "platform/core/Scene.hpp"
 
 namespace platform {
@@ -25,10 +26,7 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::PropagateActivity(bool nowActive) {
-    std::vector<Component*> components;
-    components.reserve(components_.size());
-    for (const auto& component : components_) components.push_back(component.get());
-    for (Component* component : components) {
+    for (Component* component : ListSnapshot<Component>(components_)) {
         if (!component->IsAlive()) continue;
         if (nowActive) {
             component->Activate();
@@ -36,10 +34,7 @@ void GameObject::PropagateActivity(bool nowActive) {
             component->Deactivate();
         }
     }
-    std::vector<GameObject*> children;
-    children.reserve(children_.size());
-    for (const auto& child : children_) children.push_back(child.get());
-    for (GameObject* child : children) {
+    for (GameObject* child : ListSnapshot<GameObject>(children_)) {
         if (child->IsAlive() && child->active_ && child->parent_ == this) {
             child->PropagateActivity(nowActive);
         }

@@ -4,20 +4,16 @@
 #include <stdexcept>
 #include <string>
 
-namespace platform {
+#include "platform/core/LifeToken.hpp"
 
-// Shared by an object and every handle to it; outlives the object so that a handle can
-// tell "none, or has been destroyed" without touching freed memory.
-struct LifeToken {
-    bool alive = true;
-};
+namespace platform {
 
 // Base of everything a handle can point at (scene objects and components).
 class Object {
   public:
-    Object() : life_(std::make_shared<LifeToken>()) {}
+    Object() : life_(NewLifeToken()) {}
     // A copy is a new object with its own identity.
-    Object(const Object&) : life_(std::make_shared<LifeToken>()) {}
+    Object(const Object&) : life_(NewLifeToken()) {}
     Object& operator=(const Object&) { return *this; }
     virtual ~Object() { life_->alive = false; }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/CloneSession.hpp"
 #include "platform/core/Hooks.hpp"
+#include "platform/core/ListSnapshot.hpp"
 #include "platform/core/Log.hpp"
 
 namespace platform {
@@ -95,9 +96,9 @@ std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& original, CloneSe
     return copy;
 }
 
-void Scene::CollectComponents(GameObject& object, std::vector<Component*>& out) {
-    for (const auto& component : object.components_) out.push_back(component.get());
-    for (const auto& child : object.children_) CollectComponents(*child, out);
+void Scene::RegisterTree(GameObject& object) {
+    for (const auto& component : object.components_) Register(component.get());
+    for (const auto& child : object.children_) RegisterTree(*child);
 }
 
 GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {
@@ -114,9 +115,7 @@ GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {
     } else {
         roots_.push_back(std::move(copy));
     }
-    std::vector<Component*> components;
-    CollectComponents(*raw, components);
-    for (Component* component : components) Register(component);
+    RegisterTree(*raw);
     if (raw->activeInHierarchy()) raw->PropagateActivity(true);
     return raw;
 }
@@ -137,12 +136,10 @@ void Scene::DestroyComponent(Component& component) {
 }
 
 void Scene::DestroyTree(GameObject& object) {
-    std::vector<Component*> components;
-    for (const auto& component : object.components_) components.push_back(component.get());
-    for (Component* component : components) DestroyComponent(*component);
-    std::vector<GameObject*> children;
-    for (const auto& child : object.children_) children.push_back(child.get());
-    for (GameObject* child : children) {
+    for (Component* component : ListSnapshot<Component>(object.components_)) {
+        DestroyComponent(*component);
+    }
+    for (GameObject* child : ListSnapshot<GameObject>(object.children_)) {
         if (child->IsAlive()) DestroyTree(*child);
     }
     object.MarkDestroyed();

@@ -93,7 +93,7 @@ class Scene {
     std::unique_ptr<GameObject> Detach(GameObject& object);
     std::unique_ptr<GameObject> CloneTree(const GameObject& original, class CloneSession& session);
     void AttachTree(GameObject& object, Scene& scene);
-    void CollectComponents(GameObject& object, std::vector<Component*>& out);
+    void RegisterTree(GameObject& object);
 
     Scene* previous_;
     Clock clock_;
