@@ -15,6 +15,8 @@ constexpr std::string_view HELP =
     "it back with its writer: compact, followed by a newline. What the reader takes as absent\n"
     "comes out as null.\n";
 
+constexpr std::size_t WRITTEN_PIECE = 1 << 20;
+
 std::string ReadAll(std::istream& in) {
     constexpr std::size_t PIECE = 1 << 20;
     std::string text;
@@ -30,23 +32,23 @@ std::string ReadAll(std::istream& in) {
     return text;
 }
 
-// The input is let go once read and the value once written, so that at most two of the
-// three are held at a time.
+// The input is let go once read, and the value goes out in pieces, so that the input and
+// the value are never held together with the written text.
 CommandAction Define(CLI::App&) {
     return [](const GlobalOptions&, Streams& streams) {
         std::string text = ReadAll(streams.in);
         if (streams.in.bad()) return ReportFailure(streams, "cannot read standard input");
-        std::string written;
+        DBXSync::JsonValue value;
         try {
-            DBXSync::JsonValue value = DBXSync::JSON::FromJson<DBXSync::JsonValue>(text);
-            written.reserve(text.size() + 1);
-            std::string().swap(text);
-            DBXSync::JSON::AppendJson(written, value);
+            value = DBXSync::JSON::FromJson<DBXSync::JsonValue>(text);
         } catch (const DBXSync::JsonReadError& e) {
             return ReportFailure(streams, e.what());
         }
-        written.push_back('\n');
-        streams.out << written;
+        std::string().swap(text);
+        DBXSync::JSON::WriteJson(value, WRITTEN_PIECE, [&](std::string_view piece) {
+            streams.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        });
+        streams.out << '\n';
         return static_cast<int>(EXIT_OK);
     };
 }

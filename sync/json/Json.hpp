@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,7 +40,7 @@ class JSON {
             constexpr auto root = std::is_same_v<T, JsonObject> ? JsonDetail::StandardRoot::Object
                                                                 : JsonDetail::StandardRoot::Array;
             if (auto value = JsonDetail::ReadStandard(json, root)) {
-                return std::move(*value->template TryGet<T>());
+                return value->template Get<T>();
             }
         }
         const JsonDetail::ReadSession session(json);
@@ -66,6 +67,15 @@ class JSON {
     template <class T>
     static void AppendJson(std::string& out, const T& item) {
         JsonDetail::AppendValue(out, item);
+    }
+
+    // Writes `value` as compact JSON in pieces of about `piece` bytes, each handed to `write`,
+    // so that a large document's text is never held whole.
+    static void WriteJson(const JsonValue& value, std::size_t piece,
+                          const std::function<void(std::string_view)>& write) {
+        std::string out;
+        out.reserve(piece + piece / 4);
+        JsonDetail::WriteJsonValue(out, value, piece, [&](std::string& text) { write(text); });
     }
 };
 

@@ -75,11 +75,11 @@ class Exact {
 // Keys are written back verbatim, so only keys without quotes and backslashes are sure to
 // read back as themselves.
 bool KeysAreVerbatimSafe(const JsonValue& value) {
-    if (const auto* array = value.TryGet<JsonArray>()) {
+    if (const auto array = value.TryGet<JsonArray>()) {
         for (const JsonValue& element : *array) {
             if (!KeysAreVerbatimSafe(element)) return false;
         }
-    } else if (const auto* object = value.TryGet<JsonObject>()) {
+    } else if (const auto object = value.TryGet<JsonObject>()) {
         for (const auto& [key, member] : *object) {
             if (key.find_first_of("\"\\") != std::string::npos || !KeysAreVerbatimSafe(member)) {
                 return false;

@@ -156,7 +156,7 @@ TEST(JsonUntypedRead, LargeObjectsFindEveryKey) {
     const JsonObject object = Read(json).Get<JsonObject>();
     ASSERT_EQ(object.size(), 100u);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(*object.Find(key(i)), JsonValue(i));
-    EXPECT_EQ(object.Find("k100"), nullptr);
+    EXPECT_FALSE(object.Find("k100"));
     EXPECT_THROW(Read(json.substr(0, json.size() - 1) + ",\"k42\":0}"), JsonReadError);
 }
 
