@@ -20,11 +20,19 @@ constexpr std::size_t WRITTEN_PIECE = 1 << 20;
 std::string ReadAll(std::istream& in) {
     constexpr std::size_t PIECE = 1 << 20;
     std::string text;
+    // A file on standard input tells its size, so that the text is not copied while it grows.
+    std::streambuf& buffer = *in.rdbuf();
+    const auto here = buffer.pubseekoff(0, std::ios::cur, std::ios::in);
+    const auto end = buffer.pubseekoff(0, std::ios::end, std::ios::in);
+    if (here != std::streampos(-1) && end != std::streampos(-1) && end >= here &&
+        buffer.pubseekpos(here, std::ios::in) == here) {
+        text.reserve(static_cast<std::size_t>(end - here) + PIECE);
+    }
     std::size_t size = 0;
     while (true) {
         text.resize(size + PIECE);
         const auto got = static_cast<std::size_t>(
-            in.rdbuf()->sgetn(text.data() + size, static_cast<std::streamsize>(PIECE)));
+            buffer.sgetn(text.data() + size, static_cast<std::streamsize>(PIECE)));
         size += got;
         if (got < PIECE) break;
     }
@@ -32,19 +40,18 @@ std::string ReadAll(std::istream& in) {
     return text;
 }
 
-// The input is let go once read, and the value goes out in pieces, so that the input and
-// the value are never held together with the written text.
+// The value is read in the input's own text, and goes out in pieces, so that the input is
+// held only once and the written text never whole.
 CommandAction Define(CLI::App&) {
     return [](const GlobalOptions&, Streams& streams) {
         std::string text = ReadAll(streams.in);
         if (streams.in.bad()) return ReportFailure(streams, "cannot read standard input");
         DBXSync::JsonValue value;
         try {
-            value = DBXSync::JSON::FromJson<DBXSync::JsonValue>(text);
+            value = DBXSync::JSON::FromOwnedJson(std::move(text));
         } catch (const DBXSync::JsonReadError& e) {
             return ReportFailure(streams, e.what());
         }
-        std::string().swap(text);
         DBXSync::JSON::WriteJson(value, WRITTEN_PIECE, [&](std::string_view piece) {
             streams.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
         });

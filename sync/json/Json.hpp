@@ -51,6 +51,17 @@ class JSON {
         }
     }
 
+    // Reads `json` untyped like FromJson, keeping its text as the value's storage instead of
+    // copying the texts out of it: for a large document read once, the value then holds the
+    // whole text, white space included.
+    static JsonValue FromOwnedJson(std::string json) {
+        if (auto value = JsonDetail::ReadStandardInPlace(json, JsonDetail::StandardRoot::Any)) {
+            return std::move(*value);
+        }
+        const JsonDetail::ReadSession session(json);
+        return JsonDetail::ParseAnonymousValue(session.Text());
+    }
+
     // Writes `item` as compact JSON. Never fails.
     template <class T>
     static std::string ToJson(const T& item) {

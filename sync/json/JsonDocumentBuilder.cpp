@@ -10,7 +10,8 @@
 namespace DBXSync::JsonDetail {
 namespace {
 
-constexpr std::size_t FIRST_KEY_SLOTS = 64;
+constexpr std::size_t FIRST_TABLE_SIZE = 64;
+constexpr std::uint32_t EMPTY = UINT32_MAX;
 // Bytes of text per node in a typical document, to reserve the nodes once.
 constexpr std::size_t BYTES_PER_NODE = 16;
 
@@ -27,41 +28,37 @@ std::uint64_t KeyHash(std::string_view key) {
     return hash ^ (hash >> 29);
 }
 
-void CheckSize(std::size_t size) {
-    if (size > UINT32_MAX) throw JsonReadError("JSON document too large");
-}
-
 }  // namespace
 
 JsonDocumentBuilder::JsonDocumentBuilder(std::size_t textSize)
-    : _document(std::make_shared<JsonDocument>()), _keys(FIRST_KEY_SLOTS) {
+    : _document(std::make_shared<JsonDocument>()), _table(FIRST_TABLE_SIZE, EMPTY) {
     // Decoded texts are never longer than the text read, so the buffer never moves; pages
     // reserved but not written cost no memory.
     _document->text.reserve(textSize);
     _document->nodes.reserve(textSize / BYTES_PER_NODE + 1);
 }
 
-void JsonDocumentBuilder::Push(const JsonNode& node) {
-    std::vector<JsonNode>& nodes = _document->nodes;
-    if (nodes.size() == UINT32_MAX) CheckSize(nodes.size() + 1);
-    nodes.push_back(node);
+JsonDocumentBuilder::JsonDocumentBuilder(std::string&& text)
+    : _document(std::make_shared<JsonDocument>()), _table(FIRST_TABLE_SIZE, EMPTY), _inPlace(true) {
+    _document->nodes.reserve(text.size() / BYTES_PER_NODE + 1);
+    _document->text = std::move(text);
 }
 
-void JsonDocumentBuilder::AddText(std::string_view text) {
-    CheckSize(text.size());
-    JsonNode node;
-    node.kind = JsonKind::String;
-    node.size = static_cast<std::uint32_t>(text.size());
-    node.position = _document->text.size();
-    _document->text.append(text);
-    Push(node);
+void JsonDocumentBuilder::TooLarge() {
+    throw JsonReadError("JSON document too large");
 }
 
 void JsonDocumentBuilder::AddDecodedText(std::string_view token) {
+    if (_inPlace) {
+        // Kept raw until the read is through, so that a read given up leaves the text as it was.
+        _escaped.push_back(static_cast<std::uint32_t>(_document->nodes.size()));
+        AddText(token.substr(1, token.size() - 2));
+        return;
+    }
     std::string& text = _document->text;
     const std::size_t start = text.size();
     AppendDecodedText(text, token);
-    CheckSize(text.size() - start);
+    if (text.size() - start > UINT32_MAX) TooLarge();
     JsonNode node;
     node.kind = JsonKind::String;
     node.size = static_cast<std::uint32_t>(text.size() - start);
@@ -86,66 +83,85 @@ void JsonDocumentBuilder::Close(std::uint32_t members) {
     node.position = _document->nodes.size();
 }
 
-void JsonDocumentBuilder::GrowKeys() {
-    std::vector<KeySlot> old(_keys.size() * 2);
-    old.swap(_keys);
-    const std::size_t mask = _keys.size() - 1;
-    for (const KeySlot& slot : old) {
-        if (slot.position == EMPTY) continue;
-        std::size_t at = KeyHash({_document->text.data() + slot.position, slot.size}) & mask;
-        while (_keys[at].position != EMPTY) at = (at + 1) & mask;
-        _keys[at] = slot;
-    }
+bool JsonDocumentBuilder::IsKey(std::uint32_t key, std::string_view text) const {
+    const Key& known = _keys[key];
+    return known.size == text.size() &&
+           std::memcmp(_document->text.data() + known.position, text.data(), text.size()) == 0;
 }
 
-JsonDocumentBuilder::KeySlot& JsonDocumentBuilder::Intern(std::string_view key) {
-    CheckSize(key.size());
-    const std::string& text = _document->text;
-    const std::size_t mask = _keys.size() - 1;
-    std::size_t at = KeyHash(key) & mask;
-    while (true) {
-        KeySlot& slot = _keys[at];
-        if (slot.position == EMPTY) break;
-        if (slot.size == key.size() &&
-            std::memcmp(text.data() + slot.position, key.data(), key.size()) == 0) {
-            return slot;
-        }
-        at = (at + 1) & mask;
+void JsonDocumentBuilder::GrowTable() {
+    std::vector<std::uint32_t> table(_table.size() * 2, EMPTY);
+    const std::size_t mask = table.size() - 1;
+    for (std::uint32_t key = 0; key < _keys.size(); ++key) {
+        const Key& known = _keys[key];
+        std::size_t at = KeyHash({_document->text.data() + known.position, known.size}) & mask;
+        while (table[at] != EMPTY) at = (at + 1) & mask;
+        table[at] = key;
     }
-    if (2 * (_keyCount + 1) > _keys.size()) {
-        GrowKeys();
-        return Intern(key);
-    }
-    KeySlot& slot = _keys[at];
-    slot.position = text.size();
-    slot.size = static_cast<std::uint32_t>(key.size());
-    _document->text.append(key);
-    ++_keyCount;
-    return slot;
+    _table.swap(table);
 }
 
-bool JsonDocumentBuilder::AddKey(std::string_view key) {
-    const OpenContainer& open = _open.back();
-    KeySlot& slot = Intern(key);
-    if (slot.lastObject == open.object) return false;
+std::uint32_t JsonDocumentBuilder::Intern(std::string_view text) {
+    if (text.size() > UINT32_MAX) TooLarge();
+    const std::size_t mask = _table.size() - 1;
+    std::size_t at = KeyHash(text) & mask;
+    for (; _table[at] != EMPTY; at = (at + 1) & mask) {
+        if (IsKey(_table[at], text)) return _table[at];
+    }
+    if (_keys.size() == EMPTY) TooLarge();
+    const auto key = static_cast<std::uint32_t>(_keys.size());
+    if (_inPlace) {
+        const auto position = static_cast<std::uint64_t>(text.data() - _document->text.data());
+        _keys.push_back({position, static_cast<std::uint32_t>(text.size())});
+    } else {
+        _keys.push_back({_document->text.size(), static_cast<std::uint32_t>(text.size())});
+        _document->text.append(text);
+    }
+    _table[at] = key;
+    if (2 * _keys.size() > _table.size()) GrowTable();
+    return key;
+}
+
+bool JsonDocumentBuilder::AddKey(std::string_view text) {
+    OpenContainer& open = _open.back();
+    const std::uint32_t guess = open.lastKey == NO_KEY ? _firstKey : _keys[open.lastKey].next;
+    const std::uint32_t key = guess != NO_KEY && IsKey(guess, text) ? guess : Intern(text);
+    if (open.lastKey == NO_KEY) {
+        _firstKey = key;
+    } else {
+        _keys[open.lastKey].next = key;
+    }
+    open.lastKey = key;
+    Key& known = _keys[key];
+    if (known.lastObject == open.object) return false;
     // A later object is one inside this one that had the key meanwhile: look through this
     // object's keys.
-    if (slot.lastObject > open.object &&
+    if (known.lastObject > open.object &&
         std::find(_openKeys.begin() + static_cast<std::ptrdiff_t>(open.firstKey), _openKeys.end(),
-                  slot.position) != _openKeys.end()) {
+                  known.position) != _openKeys.end()) {
         return false;
     }
-    slot.lastObject = open.object;
-    _openKeys.push_back(slot.position);
+    known.lastObject = open.object;
+    _openKeys.push_back(known.position);
     JsonNode node;
     node.kind = JsonKind::String;
-    node.size = slot.size;
-    node.position = slot.position;
+    node.size = known.size;
+    node.position = known.position;
     Push(node);
     return true;
 }
 
 JsonValue JsonDocumentBuilder::Finish() {
+    // A decoded text is never longer than its token, so it fits where the token stood.
+    std::string decoded;
+    for (const std::uint32_t index : _escaped) {
+        JsonNode& node = _document->nodes[index];
+        char* at = _document->text.data() + node.position;
+        decoded.clear();
+        AppendDecodedText(decoded, std::string_view(at - 1, node.size + 2));
+        std::memcpy(at, decoded.data(), decoded.size());
+        node.size = static_cast<std::uint32_t>(decoded.size());
+    }
     return JsonValue(std::move(_document), 0);
 }
 

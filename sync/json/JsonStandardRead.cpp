@@ -202,4 +202,13 @@ std::optional<JsonValue> ReadStandard(std::string_view json, StandardRoot root) 
     return builder.Finish();
 }
 
+std::optional<JsonValue> ReadStandardInPlace(std::string& json, StandardRoot root) {
+    JsonDocumentBuilder builder(std::move(json));
+    if (!StandardReader(builder.Text(), builder).ReadDocument(root)) {
+        json = builder.TakeText();
+        return std::nullopt;
+    }
+    return builder.Finish();
+}
+
 }  // namespace DBXSync::JsonDetail

@@ -137,6 +137,13 @@ void CheckStandardReaderAgrees(std::string_view text) {
     using DBXSync::JsonDetail::StandardRoot;
     for (const StandardRoot root : {StandardRoot::Any, StandardRoot::Object, StandardRoot::Array}) {
         const std::optional<JsonValue> fast = DBXSync::JsonDetail::ReadStandard(text, root);
+        std::string owned(text);
+        const std::optional<JsonValue> inPlace =
+            DBXSync::JsonDetail::ReadStandardInPlace(owned, root);
+        if (inPlace.has_value() != fast.has_value() || (inPlace && !(*inPlace == *fast))) {
+            Broken("reading in place differs", text, inPlace ? JSON::ToJson(*inPlace) : "");
+        }
+        if (!inPlace && owned != text) Broken("a read in place given up changed the text", text, owned);
         if (!fast) continue;
         const std::optional<JsonValue> rules = ReadByTheRules(text, root);
         if (!rules) Broken("the rules fail a read the one-pass reader takes", text, "");
