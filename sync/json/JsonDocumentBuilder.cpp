@@ -101,8 +101,18 @@ void JsonDocumentBuilder::Close(std::uint32_t members) {
 
 bool JsonDocumentBuilder::IsKey(std::uint32_t key, std::string_view text) const {
     const Key& known = _keys[key];
-    return known.size == text.size() &&
-           std::memcmp(_document->text.data() + known.position, text.data(), text.size()) == 0;
+    if (known.size != text.size()) return false;
+    // Keys are short: compared here in words, which is quicker than calling memcmp.
+    const char* a = _document->text.data() + known.position;
+    const char* b = text.data();
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        if (EightBytesAt(a + i) != EightBytesAt(b + i)) return false;
+    }
+    for (; i < text.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
 }
 
 void JsonDocumentBuilder::GrowTable() {
