@@ -164,11 +164,11 @@ bool JsonDocumentBuilder::AddKey(std::string_view text) {
     // object's keys.
     if (known.lastObject > open.object &&
         std::find(_openKeys.begin() + static_cast<std::ptrdiff_t>(open.firstKey), _openKeys.end(),
-                  known.position) != _openKeys.end()) {
+                  key) != _openKeys.end()) {
         return false;
     }
     known.lastObject = open.object;
-    _openKeys.push_back(known.position);
+    _openKeys.push_back(key);
     JsonNode node;
     node.kind = JsonKind::String;
     node.size = known.size;

@@ -85,7 +85,7 @@ class JsonDocumentBuilder {
 
     std::shared_ptr<JsonDocument> _document;
     std::vector<OpenContainer> _open;
-    std::vector<std::uint64_t> _openKeys;  // the key positions of all open objects
+    std::vector<std::uint32_t> _openKeys;  // the keys of all open objects
     // Objects of one document mostly repeat the keys of the one before in the same order, so
     // each key remembers its follower and the hash table is asked only when that guess fails.
     std::vector<Key> _keys;

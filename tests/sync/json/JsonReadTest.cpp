@@ -167,6 +167,7 @@ TEST(JsonUntypedRead, RepeatedKeysAreFoundAcrossSharedKeys) {
         R"([{"a":1,"b":2},{"a":3,"b":4},{"b":5,"a":6},{"a":7}])",
         R"({"a":{"a":1},"b":{"a":{"b":2}},"c":[{"a":3,"c":4}]})",
         R"([{"x":1,"y":2},{"x":3,"z":{"y":4,"x":5},"y":6}])",
+        R"({"ab":{"":4},"cd":{"":4},"":4})",
     };
     for (const std::string_view json : taken) EXPECT_EQ(JSON::ToJson(Read(json)), json);
     const std::string_view repeating[] = {
