@@ -4,16 +4,15 @@ namespace MyMonetization::WaveAds::Core {
 namespace {
 
 std::string Text(const DBXSync::JsonObject& object, std::string_view key) {
-    const DBXSync::JsonValue* value = object.Find(key);
+    const std::optional<DBXSync::JsonValue> value = object.Find(key);
     if (!value) return {};
-    const std::string* text = value->TryGet<std::string>();
-    return text ? *text : std::string();
+    return std::string(value->TryGet<std::string>().value_or(std::string_view()));
 }
 
 }  // namespace
 
 std::optional<JsonDetail> JsonDetail::From(const DBXSync::JsonValue& element) {
-    const DBXSync::JsonObject* object = element.TryGet<DBXSync::JsonObject>();
+    const std::optional<DBXSync::JsonObject> object = element.TryGet<DBXSync::JsonObject>();
     if (!object) return std::nullopt;
     return JsonDetail{Text(*object, "game_title"), Text(*object, "android_id"),
                       Text(*object, "ios_id"), Text(*object, "video_name")};

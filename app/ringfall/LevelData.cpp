@@ -25,25 +25,25 @@ constexpr float kPhysicsStep = 0.02f;
     throw LevelDataError("levels.json: " + where + ": " + rule);
 }
 
-const JsonObject& ObjectAt(const JsonValue& value, const std::string& where) {
-    const auto* object = value.TryGet<JsonObject>();
+JsonObject ObjectAt(const JsonValue& value, const std::string& where) {
+    const std::optional<JsonObject> object = value.TryGet<JsonObject>();
     if (!object) Fail(where, "must be an object");
     return *object;
 }
 
-const JsonArray& ArrayOf(const JsonObject& parent, const std::string& key) {
-    const JsonValue* value = parent.Find(key);
-    const auto* array = value ? value->TryGet<JsonArray>() : nullptr;
+JsonArray ArrayOf(const JsonObject& parent, const std::string& key) {
+    const std::optional<JsonValue> value = parent.Find(key);
+    const std::optional<JsonArray> array = value ? value->TryGet<JsonArray>() : std::nullopt;
     if (!array) Fail(key, "must be a list");
     return *array;
 }
 
 bool NumberOf(const JsonValue& value, double& out) {
-    if (const auto* i = value.TryGet<std::int32_t>()) {
+    if (const auto i = value.TryGet<std::int32_t>()) {
         out = *i;
-    } else if (const auto* l = value.TryGet<std::int64_t>()) {
+    } else if (const auto l = value.TryGet<std::int64_t>()) {
         out = static_cast<double>(*l);
-    } else if (const auto* d = value.TryGet<double>()) {
+    } else if (const auto d = value.TryGet<double>()) {
         out = *d;
     } else {
         return false;
@@ -62,7 +62,7 @@ std::string Format(double value) {
 template <class T>
 void Read(const JsonObject& object, const std::string& where, const char* key, T& target,
           double min, double max) {
-    const JsonValue* value = object.Find(key);
+    const std::optional<JsonValue> value = object.Find(key);
     if (!value) return;
     double number = 0;
     if (!NumberOf(*value, number)) Fail(where + "." + key, "must be a number");
@@ -76,20 +76,20 @@ void Read(const JsonObject& object, const std::string& where, const char* key, T
 }
 
 platform::Color ReadColor(const JsonObject& object, const std::string& where, const char* key) {
-    const JsonValue* value = object.Find(key);
-    const auto* text = value ? value->TryGet<std::string>() : nullptr;
+    const std::optional<JsonValue> value = object.Find(key);
+    const auto text = value ? value->TryGet<std::string>() : std::nullopt;
     if (!text || text->size() != 7 || (*text)[0] != '#' ||
-        text->find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
+        text->find_first_not_of("0123456789abcdefABCDEF", 1) != std::string_view::npos) {
         Fail(where + "." + key, "must be a colour written #RRGGBB");
     }
     auto channel = [&](int index) {
-        return static_cast<float>(std::stoi(text->substr(1 + 2 * index, 2), nullptr, 16)) / 255.0f;
+        return static_cast<float>(std::stoi(std::string(text->substr(1 + 2 * index, 2)), nullptr, 16)) / 255.0f;
     };
     return {channel(0), channel(1), channel(2), 1.0f};
 }
 
 RoadSettings ReadSettings(const JsonValue& value, const std::string& where) {
-    const JsonObject& object = ObjectAt(value, where);
+    const JsonObject object = ObjectAt(value, where);
     RoadSettings s;
     Read(object, where, "length", s.length, 2, kMaxRings);
     Read(object, where, "startEmpty", s.startEmpty, 0, kMaxRings);
@@ -108,7 +108,7 @@ RoadSettings ReadSettings(const JsonValue& value, const std::string& where) {
 
 std::vector<RoadSettings> ReadSettingsList(const JsonObject& root, const std::string& key) {
     std::vector<RoadSettings> list;
-    const JsonArray& array = ArrayOf(root, key);
+    const JsonArray array = ArrayOf(root, key);
     for (size_t i = 0; i < array.size(); ++i) {
         list.push_back(ReadSettings(array[i], key + "[" + std::to_string(i) + "]"));
     }
@@ -135,11 +135,11 @@ LevelData LevelData::Parse(const std::string& text) {
     } catch (const std::exception& error) {
         throw LevelDataError(std::string("levels.json: not valid JSON: ") + error.what());
     }
-    const JsonObject& root = ObjectAt(document, "the file");
+    const JsonObject root = ObjectAt(document, "the file");
     LevelData data;
     // The tuning sections are optional, and so is each of their values.
     auto section = [&](const char* name, auto readValues) {
-        if (const JsonValue* value = root.Find(name)) readValues(ObjectAt(*value, name), name);
+        if (const std::optional<JsonValue> value = root.Find(name)) readValues(ObjectAt(*value, name), name);
     };
     section("road", [&](const JsonObject& o, const std::string& where) {
         Read(o, where, "offset", data.road.offset, 0.15, 1);
@@ -176,13 +176,13 @@ LevelData LevelData::Parse(const std::string& text) {
              "must be below " + std::to_string(selectable) + ", the number of settings entries");
     }
 
-    const JsonArray& shapes = ArrayOf(root, "shapes");
+    const JsonArray shapes = ArrayOf(root, "shapes");
     for (size_t i = 0; i < shapes.size(); ++i) {
         const std::string where = "shapes[" + std::to_string(i) + "]";
-        const JsonObject& object = ObjectAt(shapes[i], where);
+        const JsonObject object = ObjectAt(shapes[i], where);
         Shape shape;
-        if (const JsonValue* name = object.Find("name")) {
-            if (const auto* text = name->TryGet<std::string>()) shape.name = *text;
+        if (const std::optional<JsonValue> name = object.Find("name")) {
+            if (const auto text = name->TryGet<std::string>()) shape.name = *text;
         }
         Read(object, where, "pieces", shape.pieces, 1, kMaxPieces);
         Read(object, where, "innerRadius", shape.innerRadius, 0.05, 3);
@@ -204,10 +204,10 @@ LevelData LevelData::Parse(const std::string& text) {
     }
     if (data.shapes.empty()) Fail("shapes", "the catalogue must not be empty");
 
-    const JsonArray& skins = ArrayOf(root, "skins");
+    const JsonArray skins = ArrayOf(root, "skins");
     for (size_t i = 0; i < skins.size(); ++i) {
         const std::string where = "skins[" + std::to_string(i) + "]";
-        const JsonObject& object = ObjectAt(skins[i], where);
+        const JsonObject object = ObjectAt(skins[i], where);
         Skin skin;
         skin.colWall = ReadColor(object, where, "wall");
         skin.colBall = ReadColor(object, where, "ball");

@@ -63,7 +63,7 @@ class Parser {
                 SkipSpace();
                 std::string key = Text();
                 Expect(':');
-                value.members.emplace_back(std::move(key), Value(depth + 1));
+                value.members.push_back({std::move(key), Value(depth + 1)});
             } while (Take(','));
             Expect('}');
         } else if (c == '[') {

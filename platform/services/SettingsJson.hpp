@@ -20,10 +20,18 @@ struct SettingsValue {
     double number = 0;  // also set for integers
     std::string text;
     std::vector<SettingsValue> items;
-    std::vector<std::pair<std::string, SettingsValue>> members;  // in file order
+    // A named pair rather than std::pair, which clang cannot build from the still incomplete
+    // value inside the value's own definition.
+    struct Member;
+    std::vector<Member> members;  // in file order
 
     // The member of an object by key (the last one when a key repeats), or null.
     const SettingsValue* Find(const std::string& key) const;
+};
+
+struct SettingsValue::Member {
+    std::string first;
+    SettingsValue second;
 };
 
 const char* SettingsKindName(SettingsValue::Kind kind);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,7 +40,7 @@ class JSON {
             constexpr auto root = std::is_same_v<T, JsonObject> ? JsonDetail::StandardRoot::Object
                                                                 : JsonDetail::StandardRoot::Array;
             if (auto value = JsonDetail::ReadStandard(json, root)) {
-                return std::move(*value->template TryGet<T>());
+                return value->template Get<T>();
             }
         }
         const JsonDetail::ReadSession session(json);
@@ -48,6 +49,17 @@ class JSON {
         } else {
             return JsonDetail::ParseValue<T>(session.Text());
         }
+    }
+
+    // Reads `json` untyped like FromJson, keeping its text as the value's storage instead of
+    // copying the texts out of it: for a large document read once, the value then holds the
+    // whole text, white space included.
+    static JsonValue FromOwnedJson(std::string json) {
+        if (auto value = JsonDetail::ReadStandardInPlace(json, JsonDetail::StandardRoot::Any)) {
+            return std::move(*value);
+        }
+        const JsonDetail::ReadSession session(json);
+        return JsonDetail::ParseAnonymousValue(session.Text());
     }
 
     // Writes `item` as compact JSON. Never fails.
@@ -66,6 +78,15 @@ class JSON {
     template <class T>
     static void AppendJson(std::string& out, const T& item) {
         JsonDetail::AppendValue(out, item);
+    }
+
+    // Writes `value` as compact JSON in pieces of about `piece` bytes, each handed to `write`,
+    // so that a large document's text is never held whole.
+    static void WriteJson(const JsonValue& value, std::size_t piece,
+                          const std::function<void(std::string_view)>& write) {
+        std::string out;
+        out.reserve(piece + piece / 4);
+        JsonDetail::WriteJsonValue(out, value, piece, [&](std::string& text) { write(text); });
     }
 };
 

@@ -8,38 +8,53 @@
 namespace DBXSync::JsonDetail {
 namespace {
 
-JsonValue ParseAnonymousObject(std::string_view token) {
-    NestingGuard nesting;
-    const TokenList tokens = Split(token);
-    if (tokens.size() % 2 != 0) return nullptr;
-    JsonObject object(tokens.size() / 2);
-    for (std::size_t i = 0; i < tokens.size(); i += 2) {
-        const std::string_view keyToken = tokens[i];
-        if (keyToken.size() < 2) throw JsonReadError("JSON object key is too short");
-        std::string key(keyToken.substr(1, keyToken.size() - 2));
-        if (!object.TryAdd(std::move(key), ParseAnonymousValue(tokens[i + 1]))) {
-            throw JsonReadError("JSON object repeats a key");
-        }
-    }
-    return object;
+JsonNode Held(JsonKind kind, std::int64_t integer) {
+    JsonNode node;
+    node.kind = kind;
+    node.integer = integer;
+    return node;
 }
 
-JsonValue ParseAnonymousArray(std::string_view token) {
-    NestingGuard nesting;
-    const TokenList tokens = Split(token);
-    JsonArray array(tokens.size());
-    for (std::size_t i = 0; i < tokens.size(); ++i) array.push_back(ParseAnonymousValue(tokens[i]));
-    return array;
+// The members of an object token. An untyped read keeps key tokens of two characters and
+// fails on shorter ones; a typed one skips key tokens of two characters or fewer.
+void BuildObject(JsonDocumentBuilder& builder, const TokenList& tokens, bool untyped) {
+    builder.Open(JsonKind::Object);
+    std::uint32_t members = 0;
+    for (std::size_t i = 0; i < tokens.size(); i += 2) {
+        const std::string_view keyToken = tokens[i];
+        if (untyped) {
+            if (keyToken.size() < 2) throw JsonReadError("JSON object key is too short");
+        } else if (keyToken.size() <= 2) {
+            continue;
+        }
+        if (!builder.AddKey(keyToken.substr(1, keyToken.size() - 2))) {
+            throw JsonReadError("JSON object repeats a key");
+        }
+        BuildAnonymousValue(builder, tokens[i + 1]);
+        ++members;
+    }
+    builder.Close(members);
+}
+
+void BuildArray(JsonDocumentBuilder& builder, const TokenList& tokens) {
+    builder.Open(JsonKind::Array);
+    for (std::size_t i = 0; i < tokens.size(); ++i) BuildAnonymousValue(builder, tokens[i]);
+    builder.Close(static_cast<std::uint32_t>(tokens.size()));
 }
 
 }  // namespace
 
-JsonValue ParseAnonymousNumber(std::string_view token) {
-    if (token.find('.') != std::string_view::npos) return ParseDouble(token).value_or(0.0);
+JsonNode ParseAnonymousNumber(std::string_view token) {
+    if (token.find('.') != std::string_view::npos) {
+        JsonNode node;
+        node.kind = JsonKind::Double;
+        node.number = ParseDouble(token).value_or(0.0);
+        return node;
+    }
     const std::optional<std::int64_t> integer = ParseInteger<std::int64_t>(token);
-    if (!integer) return std::int32_t{0};
-    if (*integer >= INT32_MIN && *integer <= INT32_MAX) return static_cast<std::int32_t>(*integer);
-    return *integer;
+    if (!integer) return Held(JsonKind::Int32, 0);
+    if (*integer >= INT32_MIN && *integer <= INT32_MAX) return Held(JsonKind::Int32, *integer);
+    return Held(JsonKind::Int64, *integer);
 }
 
 bool IsObjectToken(std::string_view token) {
@@ -50,16 +65,50 @@ bool IsArrayToken(std::string_view token) {
     return token.size() >= 2 && token.front() == '[' && token.back() == ']';
 }
 
-JsonValue ParseAnonymousValue(std::string_view token) {
-    if (token.empty()) return nullptr;
-    if (IsObjectToken(token)) return ParseAnonymousObject(token);
-    if (IsArrayToken(token)) return ParseAnonymousArray(token);
+void BuildAnonymousValue(JsonDocumentBuilder& builder, std::string_view token) {
+    if (token.empty()) return builder.AddHeld(JsonNode());
+    if (IsObjectToken(token)) {
+        NestingGuard nesting;
+        const TokenList tokens = Split(token);
+        if (tokens.size() % 2 != 0) return builder.AddHeld(JsonNode());
+        return BuildObject(builder, tokens, true);
+    }
+    if (IsArrayToken(token)) {
+        NestingGuard nesting;
+        return BuildArray(builder, Split(token));
+    }
     const char first = token.front();
-    if (first == '"' && token.back() == '"') return DecodeTextToken(token);
-    if ((first >= '0' && first <= '9') || first == '-') return ParseAnonymousNumber(token);
-    if (token == "true") return true;
-    if (token == "false") return false;
-    return nullptr;
+    if (first == '"' && token.back() == '"') return builder.AddDecodedText(token);
+    if ((first >= '0' && first <= '9') || first == '-') {
+        return builder.AddHeld(ParseAnonymousNumber(token));
+    }
+    if (token == "true") return builder.AddHeld(Held(JsonKind::Bool, 1));
+    if (token == "false") return builder.AddHeld(Held(JsonKind::Bool, 0));
+    builder.AddHeld(JsonNode());
+}
+
+JsonValue ParseAnonymousValue(std::string_view token) {
+    JsonDocumentBuilder builder(token.size());
+    BuildAnonymousValue(builder, token);
+    return builder.Finish();
+}
+
+std::optional<JsonArray> ParseJsonArray(std::string_view token) {
+    if (!IsArrayToken(token)) return std::nullopt;
+    NestingGuard nesting;
+    JsonDocumentBuilder builder(token.size());
+    BuildArray(builder, Split(token));
+    return builder.Finish().Get<JsonArray>();
+}
+
+std::optional<JsonObject> ParseJsonObject(std::string_view token) {
+    if (!IsObjectToken(token)) return std::nullopt;
+    NestingGuard nesting;
+    const TokenList tokens = Split(token);
+    if (tokens.size() % 2 != 0) return std::nullopt;
+    JsonDocumentBuilder builder(token.size());
+    BuildObject(builder, tokens, false);
+    return builder.Finish().Get<JsonObject>();
 }
 
 }  // namespace DBXSync::JsonDetail

@@ -59,22 +59,14 @@ std::optional<List> ParseList(std::string_view token) {
     if (!IsArrayToken(token)) return std::nullopt;
     NestingGuard nesting;
     const TokenList tokens = Split(token);
-    if constexpr (std::is_same_v<List, JsonArray>) {
-        JsonArray list(tokens.size());
-        for (std::size_t i = 0; i < tokens.size(); ++i) {
-            list.push_back(ParseAnonymousValue(tokens[i]));
-        }
-        return list;
-    } else {
-        List list;
-        list.reserve(tokens.size());
-        for (std::size_t i = 0; i < tokens.size(); ++i) {
-            typename List::value_type element{};
-            StoreValue(element, tokens[i]);
-            list.push_back(std::move(element));
-        }
-        return list;
+    List list;
+    list.reserve(tokens.size());
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        typename List::value_type element{};
+        StoreValue(element, tokens[i]);
+        list.push_back(std::move(element));
     }
+    return list;
 }
 
 template <class Map>
@@ -83,26 +75,14 @@ std::optional<Map> ParseMap(std::string_view token) {
     NestingGuard nesting;
     const TokenList tokens = Split(token);
     if (tokens.size() % 2 != 0) return std::nullopt;
-    Map map = [&] {
-        if constexpr (std::is_same_v<Map, JsonObject>) {
-            return JsonObject(tokens.size() / 2);
-        } else {
-            return Map();
-        }
-    }();
+    Map map;
     for (std::size_t i = 0; i < tokens.size(); i += 2) {
         const std::string_view keyToken = tokens[i];
         if (keyToken.size() <= 2) continue;
         std::string key(keyToken.substr(1, keyToken.size() - 2));
-        bool added = false;
-        if constexpr (std::is_same_v<Map, JsonObject>) {
-            added = map.TryAdd(std::move(key), ParseAnonymousValue(tokens[i + 1]));
-        } else {
-            typename Map::mapped_type value{};
-            StoreValue(value, tokens[i + 1]);
-            added = map.try_emplace(std::move(key), std::move(value)).second;
-        }
-        if (!added) throw JsonReadError("JSON object repeats a key");
+        typename Map::mapped_type value{};
+        StoreValue(value, tokens[i + 1]);
+        if (!map.try_emplace(std::move(key), std::move(value)).second) throw JsonReadError("JSON object repeats a key");
     }
     return map;
 }
@@ -142,7 +122,9 @@ std::optional<T> ParseValue(std::string_view token) {
             auto inner = ParseValue<typename T::value_type>(token);
             if (!inner) return std::nullopt;
             return T(std::move(*inner));
-        } else if constexpr (IsVector<T>::value || std::is_same_v<T, JsonArray>) {
+        } else if constexpr (std::is_same_v<T, JsonArray>) {
+            return ParseJsonArray(token);
+        } else if constexpr (IsVector<T>::value) {
             return ParseList<T>(token);
         } else if constexpr (IsMap<T>::value) {
             if constexpr (!std::is_same_v<typename T::key_type, std::string>) {
@@ -151,7 +133,7 @@ std::optional<T> ParseValue(std::string_view token) {
                 return ParseMap<T>(token);
             }
         } else if constexpr (std::is_same_v<T, JsonObject>) {
-            return ParseMap<T>(token);
+            return ParseJsonObject(token);
         } else if constexpr (JsonRecordType<T>) {
             if (!IsObjectToken(token)) return std::nullopt;
             return ParseObject<T>(token);

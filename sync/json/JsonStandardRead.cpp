@@ -1,11 +1,9 @@
 #include "sync/json/JsonStandardRead.hpp"
 
-#include <vector>
-
 #include "sync/json/JsonAnonymous.hpp"
 #include "sync/json/JsonByteScan.hpp"
+#include "sync/json/JsonDocumentBuilder.hpp"
 #include "sync/json/JsonScratch.hpp"
-#include "sync/json/JsonText.hpp"
 
 namespace DBXSync::JsonDetail {
 namespace {
@@ -18,59 +16,28 @@ bool IsNumberCharacter(char c) {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
 
-// Stacks kept between reads past these sizes are let go after one large document.
-constexpr std::size_t KEPT_ELEMENTS = 16 * 1024;
-constexpr std::size_t KEPT_ENTRIES = 4 * 1024;
-
-// The members being read, for all open containers at once: a container's members are moved
-// into it, made with its final size, when it closes. Kept per thread between reads.
-struct Members {
-    std::vector<JsonValue> elements;
-    std::vector<JsonObject::Entry> entries;
-};
-
-Members& ThisThreadMembers() {
-    thread_local Members members;
-    return members;
+JsonNode Held(JsonKind kind, std::int64_t integer) {
+    JsonNode node;
+    node.kind = kind;
+    node.integer = integer;
+    return node;
 }
-
-// Empties the stacks at the end of a read, whether it went through or not.
-class MembersInUse {
-  public:
-    MembersInUse() : _members(ThisThreadMembers()) {}
-    ~MembersInUse() {
-        _members.elements.clear();
-        _members.entries.clear();
-        if (_members.elements.capacity() > KEPT_ELEMENTS) {
-            std::vector<JsonValue>().swap(_members.elements);
-        }
-        if (_members.entries.capacity() > KEPT_ENTRIES) {
-            std::vector<JsonObject::Entry>().swap(_members.entries);
-        }
-    }
-    MembersInUse(const MembersInUse&) = delete;
-    MembersInUse& operator=(const MembersInUse&) = delete;
-    Members& Get() { return _members; }
-
-  private:
-    Members& _members;
-};
 
 class StandardReader {
   public:
-    StandardReader(std::string_view text, Members& members)
-        : _at(text.data()), _end(text.data() + text.size()), _members(members) {}
+    StandardReader(std::string_view text, JsonDocumentBuilder& builder)
+        : _at(text.data()), _end(text.data() + text.size()), _builder(builder) {}
 
-    bool ReadDocument(StandardRoot root, JsonValue& out) {
+    bool ReadDocument(StandardRoot root) {
         SkipSpace();
         if (_at == _end) return false;
         bool read = false;
         if (root == StandardRoot::Object) {
-            read = *_at == '{' && ReadObject(out, 1, true);
+            read = *_at == '{' && ReadObject(1, true);
         } else if (root == StandardRoot::Array) {
-            read = *_at == '[' && ReadArray(out, 1);
+            read = *_at == '[' && ReadArray(1);
         } else {
-            read = ReadValue(out, 0);
+            read = ReadValue(0);
         }
         SkipSpace();
         return read && _at == _end;
@@ -97,32 +64,32 @@ class StandardReader {
         return true;
     }
 
-    bool ReadValue(JsonValue& out, int depth) {
+    bool ReadValue(int depth) {
         switch (*_at) {
             case '{':
-                return ReadObject(out, depth + 1, false);
+                return ReadObject(depth + 1, false);
             case '[':
-                return ReadArray(out, depth + 1);
+                return ReadArray(depth + 1);
             case '"':
-                return ReadText(out);
+                return ReadText();
             case 't':
-                return ReadLiteral("true", out, true);
+                return ReadLiteral("true", Held(JsonKind::Bool, 1));
             case 'f':
-                return ReadLiteral("false", out, false);
+                return ReadLiteral("false", Held(JsonKind::Bool, 0));
             case 'n':
-                return ReadLiteral("null", out, nullptr);
+                return ReadLiteral("null", JsonNode());
             default:
-                return ReadNumber(out);
+                return ReadNumber();
         }
     }
 
-    bool ReadLiteral(std::string_view word, JsonValue& out, JsonValue value) {
+    bool ReadLiteral(std::string_view word, const JsonNode& value) {
         if (static_cast<std::size_t>(_end - _at) < word.size() ||
             std::string_view(_at, word.size()) != word) {
             return false;
         }
         _at += word.size();
-        out = std::move(value);
+        _builder.AddHeld(value);
         return true;
     }
 
@@ -145,59 +112,53 @@ class StandardReader {
         return false;
     }
 
-    bool ReadText(JsonValue& out) {
+    bool ReadText() {
         std::string_view token;
         bool escaped = false;
         if (!ScanString(token, escaped)) return false;
         if (escaped) {
-            out = DecodeTextToken(token);
+            _builder.AddDecodedText(token);
         } else {
-            out = std::string(token.substr(1, token.size() - 2));
+            _builder.AddText(token.substr(1, token.size() - 2));
         }
         return true;
     }
 
-    bool ReadNumber(JsonValue& out) {
+    bool ReadNumber() {
         const char* start = _at;
         if (*start != '-' && (*start < '0' || *start > '9')) return false;
         while (_at != _end && IsNumberCharacter(*_at)) ++_at;
-        out = ParseAnonymousNumber(std::string_view(start, static_cast<std::size_t>(_at - start)));
+        _builder.AddHeld(
+            ParseAnonymousNumber(std::string_view(start, static_cast<std::size_t>(_at - start))));
         return true;
     }
 
-    bool ReadArray(JsonValue& out, int depth) {
+    bool ReadArray(int depth) {
         if (depth > MAX_NESTING) return false;
         ++_at;
         SkipSpace();
-        std::vector<JsonValue>& elements = _members.elements;
-        const std::size_t first = elements.size();
+        _builder.Open(JsonKind::Array);
+        std::uint32_t members = 0;
         bool more = _at != _end && *_at != ']';
         if (!more) {
             if (_at == _end) return false;
             ++_at;
         }
         while (more) {
-            if (_at == _end) return false;
-            JsonValue element;
-            if (!ReadValue(element, depth)) return false;
-            elements.push_back(std::move(element));
+            if (_at == _end || !ReadValue(depth)) return false;
+            ++members;
             if (!NextMember(']', more)) return false;
         }
-        JsonArray array(elements.size() - first);
-        for (std::size_t i = first; i < elements.size(); ++i) {
-            array.push_back(std::move(elements[i]));
-        }
-        elements.resize(first);
-        out = std::move(array);
+        _builder.Close(members);
         return true;
     }
 
-    bool ReadObject(JsonValue& out, int depth, bool skipEmptyKeys) {
+    bool ReadObject(int depth, bool skipEmptyKeys) {
         if (depth > MAX_NESTING) return false;
         ++_at;
         SkipSpace();
-        std::vector<JsonObject::Entry>& entries = _members.entries;
-        const std::size_t first = entries.size();
+        _builder.Open(JsonKind::Object);
+        std::uint32_t members = 0;
         bool more = _at != _end && *_at != '}';
         if (!more) {
             if (_at == _end) return false;
@@ -212,35 +173,42 @@ class StandardReader {
             ++_at;
             SkipSpace();
             if (_at == _end) return false;
-            JsonValue value;
-            if (!ReadValue(value, depth)) return false;
             // Keys are kept as written, escapes and all.
-            if (!skipEmptyKeys || keyToken.size() > 2) {
-                entries.emplace_back(std::string(keyToken.substr(1, keyToken.size() - 2)),
-                                     std::move(value));
+            if (skipEmptyKeys && keyToken.size() == 2) {
+                const std::size_t mark = _builder.Mark();
+                if (!ReadValue(depth)) return false;
+                _builder.DropFrom(mark);
+            } else {
+                if (!_builder.AddKey(keyToken.substr(1, keyToken.size() - 2))) return false;
+                if (!ReadValue(depth)) return false;
+                ++members;
             }
             if (!NextMember('}', more)) return false;
         }
-        std::optional<JsonObject> object =
-            JsonObject::FromEntries(std::span(entries).subspan(first));
-        if (!object) return false;
-        entries.resize(first);
-        out = std::move(*object);
+        _builder.Close(members);
         return true;
     }
 
     const char* _at;
     const char* _end;
-    Members& _members;
+    JsonDocumentBuilder& _builder;
 };
 
 }  // namespace
 
 std::optional<JsonValue> ReadStandard(std::string_view json, StandardRoot root) {
-    MembersInUse members;
-    JsonValue value;
-    if (!StandardReader(json, members.Get()).ReadDocument(root, value)) return std::nullopt;
-    return value;
+    JsonDocumentBuilder builder(json.size());
+    if (!StandardReader(json, builder).ReadDocument(root)) return std::nullopt;
+    return builder.Finish();
+}
+
+std::optional<JsonValue> ReadStandardInPlace(std::string& json, StandardRoot root) {
+    JsonDocumentBuilder builder(std::move(json));
+    if (!StandardReader(builder.Text(), builder).ReadDocument(root)) {
+        json = builder.TakeText();
+        return std::nullopt;
+    }
+    return builder.Finish();
 }
 
 }  // namespace DBXSync::JsonDetail

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "sync/json/JsonValue.hpp"
@@ -18,5 +19,7 @@ enum class StandardRoot {
 // over its bytes, straight into the untyped value. Gives nothing for any other document, which
 // the rule-by-rule reader then reads; on the documents this one takes, both give the same value.
 std::optional<JsonValue> ReadStandard(std::string_view json, StandardRoot root);
+// The same, keeping `json` as the document's text (taken from it only when read).
+std::optional<JsonValue> ReadStandardInPlace(std::string& json, StandardRoot root);
 
 }  // namespace DBXSync::JsonDetail

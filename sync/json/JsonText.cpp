@@ -83,10 +83,15 @@ std::size_t DecodeEscape(std::string_view inner, std::size_t at, std::string& ou
 }  // namespace
 
 std::string DecodeTextToken(std::string_view token) {
-    if (token.size() <= 2) return {};
-    const std::string_view inner = token.substr(1, token.size() - 2);
     std::string out;
-    out.reserve(inner.size());
+    if (token.size() > 2) out.reserve(token.size() - 2);
+    AppendDecodedText(out, token);
+    return out;
+}
+
+void AppendDecodedText(std::string& out, std::string_view token) {
+    if (token.size() <= 2) return;
+    const std::string_view inner = token.substr(1, token.size() - 2);
     std::size_t i = 0;
     while (i < inner.size()) {
         const std::size_t backslash = inner.find('\\', i);
@@ -103,7 +108,6 @@ std::string DecodeTextToken(std::string_view token) {
             i = backslash + used;
         }
     }
-    return out;
 }
 
 void AppendText(std::string& out, std::string_view text) {

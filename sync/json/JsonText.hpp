@@ -10,6 +10,7 @@ namespace DBXSync::JsonDetail {
 // UTF-16 code units: a surrogate pair becomes one character, and a surrogate that is not part
 // of a pair becomes U+FFFD (the replacement character), since UTF-8 cannot carry it.
 std::string DecodeTextToken(std::string_view token);
+void AppendDecodedText(std::string& out, std::string_view token);
 
 // Appends `text` as a JSON string: quoted, with quote, backslash and control characters
 // escaped; everything else, "/" and non-ASCII included, as it is.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "sync/json/JsonPrimitives.hpp"
@@ -12,12 +13,14 @@
 namespace DBXSync::JsonDetail {
 
 void AppendJsonValue(std::string& out, const JsonValue& value);
+// Writes `value` in pieces of about `piece` bytes: `out` is handed to `flush` and emptied
+// whenever it has grown past that.
+void WriteJsonValue(std::string& out, const JsonValue& value, std::size_t piece,
+                    const std::function<void(std::string&)>& flush);
 
 // About the length of the written form, from the lengths of the texts (escapes and long
 // numbers come on top), so that a large document's text is not copied while it grows.
 std::size_t WrittenSizeEstimate(const JsonValue& value);
-std::size_t WrittenSizeEstimate(const JsonArray& array);
-std::size_t WrittenSizeEstimate(const JsonObject& object);
 
 template <class T>
 void AppendValue(std::string& out, const T& value);
@@ -102,7 +105,8 @@ void AppendRecord(std::string& out, const Record& record) {
 
 template <class T>
 void AppendValue(std::string& out, const T& value) {
-    if constexpr (std::is_same_v<T, JsonValue>) {
+    if constexpr (std::is_same_v<T, JsonValue> || std::is_same_v<T, JsonArray> ||
+                  std::is_same_v<T, JsonObject>) {
         AppendJsonValue(out, value);
     } else if constexpr (IS_TEXT<T>) {
         if constexpr (std::is_pointer_v<T>) {
@@ -128,7 +132,7 @@ void AppendValue(std::string& out, const T& value) {
         } else {
             AppendValue(out, *value);
         }
-    } else if constexpr (IsVector<T>::value || std::is_same_v<T, JsonArray>) {
+    } else if constexpr (IsVector<T>::value) {
         AppendList(out, value);
     } else if constexpr (IsMap<T>::value) {
         if constexpr (std::is_same_v<typename T::key_type, std::string>) {
@@ -136,8 +140,6 @@ void AppendValue(std::string& out, const T& value) {
         } else {
             out += "{}";
         }
-    } else if constexpr (std::is_same_v<T, JsonObject>) {
-        AppendMap(out, value);
     } else if constexpr (JsonRecordType<T>) {
         AppendRecord(out, value);
     } else {

@@ -21,8 +21,8 @@ DBXFile DBXFile::FromDropboxDictionary(const JsonObject& metadata) {
     file.serverModified = StringMember(metadata, "server_modified");
     file.revision_id = StringMember(metadata, "rev");
     file.contentHash = StringMember(metadata, "content_hash");
-    const JsonValue* size = metadata.Find("size");
-    if (size == nullptr) throw std::runtime_error("file metadata has no \"size\"");
+    const std::optional<JsonValue> size = metadata.Find("size");
+    if (!size) throw std::runtime_error("file metadata has no \"size\"");
     const std::optional<std::int64_t> filesize = Int64FromTextForm(*size);
     if (!filesize) throw std::runtime_error("file metadata has an invalid \"size\"");
     file.filesize = *filesize;

@@ -6,9 +6,9 @@
 namespace DBXSync::Model {
 
 std::optional<std::string> StringMember(const JsonObject& metadata, std::string_view key) {
-    const JsonValue* value = metadata.Find(key);
-    if (value == nullptr) return std::nullopt;
-    if (const auto* text = value->TryGet<std::string>()) return *text;
+    const std::optional<JsonValue> value = metadata.Find(key);
+    if (!value) return std::nullopt;
+    if (const auto text = value->TryGet<std::string>()) return std::string(*text);
     return std::nullopt;
 }
 

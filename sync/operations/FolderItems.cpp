@@ -28,17 +28,17 @@ struct Listing {
 // the unknown tag that ends the listing, if one is met.
 std::optional<std::string> ReadPage(std::string_view response, Listing& listing, Page& page) {
     const JsonObject answer = ReadJsonObject(response);
-    const JsonValue* entries = answer.Find("entries");
-    const JsonValue* hasMore = answer.Find("has_more");
-    if (entries == nullptr || !entries->Is<JsonArray>()) {
+    const std::optional<JsonValue> entries = answer.Find("entries");
+    const std::optional<JsonValue> hasMore = answer.Find("has_more");
+    if (!entries || !entries->Is<JsonArray>()) {
         throw std::runtime_error("the listing has no \"entries\" array");
     }
-    if (hasMore == nullptr || !hasMore->Is<bool>()) {
+    if (!hasMore || !hasMore->Is<bool>()) {
         throw std::runtime_error("the listing has no \"has_more\" flag");
     }
     for (const JsonValue& entry : entries->Get<JsonArray>()) {
-        const JsonObject* metadata = entry.TryGet<JsonObject>();
-        if (metadata == nullptr) throw std::runtime_error("a listing entry is not an object");
+        const std::optional<JsonObject> metadata = entry.TryGet<JsonObject>();
+        if (!metadata) throw std::runtime_error("a listing entry is not an object");
         const std::string tag = RequiredString(*metadata, ".tag");
         std::shared_ptr<Model::DBXItem> item = ReadTaggedItem(*metadata);
         if (!item) return tag;

@@ -8,9 +8,10 @@ namespace DBXSync::Operations {
 
 JsonObject MetadataOfAnswer(std::string_view response) {
     const JsonObject answer = ReadJsonObject(response);
-    const JsonValue* metadata = answer.Find("metadata");
-    const JsonObject* object = metadata != nullptr ? metadata->TryGet<JsonObject>() : nullptr;
-    if (object == nullptr) throw std::runtime_error("the answer has no \"metadata\" object");
+    const std::optional<JsonValue> metadata = answer.Find("metadata");
+    const std::optional<JsonObject> object =
+        metadata ? metadata->TryGet<JsonObject>() : std::nullopt;
+    if (!object) throw std::runtime_error("the answer has no \"metadata\" object");
     return *object;
 }
 

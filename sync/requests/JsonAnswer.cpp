@@ -13,12 +13,12 @@ JsonObject ReadJsonObject(std::string_view text) {
 }
 
 std::string RequiredString(const JsonObject& object, std::string_view key) {
-    const JsonValue* value = object.Find(key);
-    const std::string* text = value != nullptr ? value->TryGet<std::string>() : nullptr;
-    if (text == nullptr) {
+    const std::optional<JsonValue> value = object.Find(key);
+    const auto text = value ? value->TryGet<std::string>() : std::nullopt;
+    if (!text) {
         throw std::runtime_error("the answer has no text member \"" + std::string(key) + "\"");
     }
-    return *text;
+    return std::string(*text);
 }
 
 }  // namespace DBXSync

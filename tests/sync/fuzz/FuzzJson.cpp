@@ -75,11 +75,11 @@ class Exact {
 // Keys are written back verbatim, so only keys without quotes and backslashes are sure to
 // read back as themselves.
 bool KeysAreVerbatimSafe(const JsonValue& value) {
-    if (const auto* array = value.TryGet<JsonArray>()) {
+    if (const auto array = value.TryGet<JsonArray>()) {
         for (const JsonValue& element : *array) {
             if (!KeysAreVerbatimSafe(element)) return false;
         }
-    } else if (const auto* object = value.TryGet<JsonObject>()) {
+    } else if (const auto object = value.TryGet<JsonObject>()) {
         for (const auto& [key, member] : *object) {
             if (key.find_first_of("\"\\") != std::string::npos || !KeysAreVerbatimSafe(member)) {
                 return false;
@@ -137,6 +137,13 @@ void CheckStandardReaderAgrees(std::string_view text) {
     using DBXSync::JsonDetail::StandardRoot;
     for (const StandardRoot root : {StandardRoot::Any, StandardRoot::Object, StandardRoot::Array}) {
         const std::optional<JsonValue> fast = DBXSync::JsonDetail::ReadStandard(text, root);
+        std::string owned(text);
+        const std::optional<JsonValue> inPlace =
+            DBXSync::JsonDetail::ReadStandardInPlace(owned, root);
+        if (inPlace.has_value() != fast.has_value() || (inPlace && !(*inPlace == *fast))) {
+            Broken("reading in place differs", text, inPlace ? JSON::ToJson(*inPlace) : "");
+        }
+        if (!inPlace && owned != text) Broken("a read in place given up changed the text", text, owned);
         if (!fast) continue;
         const std::optional<JsonValue> rules = ReadByTheRules(text, root);
         if (!rules) Broken("the rules fail a read the one-pass reader takes", text, "");

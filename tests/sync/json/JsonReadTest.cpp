@@ -156,8 +156,46 @@ TEST(JsonUntypedRead, LargeObjectsFindEveryKey) {
     const JsonObject object = Read(json).Get<JsonObject>();
     ASSERT_EQ(object.size(), 100u);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(*object.Find(key(i)), JsonValue(i));
-    EXPECT_EQ(object.Find("k100"), nullptr);
+    EXPECT_FALSE(object.Find("k100"));
     EXPECT_THROW(Read(json.substr(0, json.size() - 1) + ",\"k42\":0}"), JsonReadError);
+}
+
+// Keys are kept once per document and guessed from the object before; a key repeated in one
+// object must still fail, however the objects around it share keys.
+TEST(JsonUntypedRead, RepeatedKeysAreFoundAcrossSharedKeys) {
+    const std::string_view taken[] = {
+        R"([{"a":1,"b":2},{"a":3,"b":4},{"b":5,"a":6},{"a":7}])",
+        R"({"a":{"a":1},"b":{"a":{"b":2}},"c":[{"a":3,"c":4}]})",
+        R"([{"x":1,"y":2},{"x":3,"z":{"y":4,"x":5},"y":6}])",
+        R"({"ab":{"":4},"cd":{"":4},"":4})",
+    };
+    for (const std::string_view json : taken) EXPECT_EQ(JSON::ToJson(Read(json)), json);
+    const std::string_view repeating[] = {
+        R"([{"a":1,"b":2},{"a":3,"a":4}])",
+        R"({"a":{"a":1},"a":2})",
+        R"({"z":{"y":{"x":1}},"x":2,"x":3})",
+        R"([{"x":1,"y":2},{"x":3,"z":{"y":4},"y":5,"x":6}])",
+    };
+    for (const std::string_view json : repeating) {
+        EXPECT_THROW(Read(json), JsonReadError) << json;
+    }
+}
+
+// Reading in the input's own text gives what reading a view of it gives, escapes decoded in
+// place and keys kept as written; a document that only the rules take reads the same too.
+TEST(JsonUntypedRead, OwnedTextReadsAsAView) {
+    const std::string_view documents[] = {
+        R"({"a\"b":"x\ny","c":["\u00e9\ud83d\ude00z","plain",""],"d":"\\"})",
+        R"([1,,"t\tu"])",
+        " [ true ,\"q\\\"\" ] ",
+        R"("\u0041\u0042")",
+    };
+    for (const std::string_view json : documents) {
+        const JsonValue owned = JSON::FromOwnedJson(std::string(json));
+        EXPECT_EQ(owned, Read(json)) << json;
+        EXPECT_EQ(JSON::ToJson(owned), JSON::ToJson(Read(json))) << json;
+    }
+    EXPECT_THROW(JSON::FromOwnedJson(R"({"k":1,"k":2})"), JsonReadError);
 }
 
 TEST(JsonTypedRead, TextTakesTheCharactersBetweenFirstAndLast) {

@@ -67,8 +67,8 @@ TEST(JsonThreads, ReadsOnManyThreadsAtOnceStayApart) {
                 }
                 const JsonValue value =
                     JSON::FromJson<JsonValue>(std::string(1, '[').append(json).append("]"));
-                const auto* array = value.TryGet<JsonArray>();
-                if (array == nullptr || array->size() != 1 ||
+                const auto array = value.TryGet<JsonArray>();
+                if (!array || array->size() != 1 ||
                     *(*array)[0].Get<JsonObject>().Find("NAME") != JsonValue(name)) {
                     ++mismatches;
                 }

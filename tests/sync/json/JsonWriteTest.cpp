@@ -26,6 +26,24 @@ TEST(JsonWrite, ObjectKeepsInsertionOrderWithoutSpaces) {
               R"([null,"x",[],{}])");
 }
 
+// Values share the document they were read from; changing one changes only that one.
+TEST(JsonWrite, ChangingACopyLeavesTheOriginal) {
+    JsonObject original{{"a", 1}};
+    JsonObject copy = original;
+    copy.Set("a", 2);
+    copy.Set("b", JsonArray{"x"});
+    EXPECT_FALSE(copy.TryAdd("b", 3));
+    EXPECT_EQ(JSON::ToJson(original), R"({"a":1})");
+    EXPECT_EQ(JSON::ToJson(copy), R"({"a":2,"b":["x"]})");
+
+    const JsonValue read = JSON::FromJson<JsonValue>(R"({"list":[1,{"k":"v"}],"n":0})");
+    JsonArray list = read.Get<JsonObject>().Find("list")->Get<JsonArray>();
+    list.push_back(list);
+    list.push_back(read.Get<JsonObject>().Find("n").value());
+    EXPECT_EQ(JSON::ToJson(list), R"([1,{"k":"v"},[1,{"k":"v"}],0])");
+    EXPECT_EQ(JSON::ToJson(read), R"({"list":[1,{"k":"v"}],"n":0})");
+}
+
 TEST(JsonWrite, KeysGoOutVerbatim) {
     // Keys are read undecoded, so writing them unescaped gives the same document back.
     const char* json = R"({"a\"b":1})";

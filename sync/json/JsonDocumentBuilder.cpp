@@ -1,0 +1,194 @@
+#include "sync/json/JsonDocumentBuilder.hpp"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "sync/json/JsonByteScan.hpp"
+#include "sync/json/JsonReadError.hpp"
+#include "sync/json/JsonText.hpp"
+
+namespace DBXSync::JsonDetail {
+namespace {
+
+constexpr std::size_t FIRST_TABLE_SIZE = 64;
+constexpr std::uint32_t EMPTY = UINT32_MAX;
+// Bytes of text per node in a typical document, to reserve the nodes once.
+constexpr std::size_t BYTES_PER_NODE = 16;
+
+// Large buffers are asked for in huge pages: a large document otherwise spends a fifth of its
+// read taking page faults on them.
+constexpr std::size_t HUGE_PAGE = 2 << 20;
+
+void PreferHugePages(void* data, std::size_t bytes) {
+    if (bytes < 4 * HUGE_PAGE) return;
+    const auto start = (reinterpret_cast<std::uintptr_t>(data) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(HUGE_PAGE - 1);
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+std::uint64_t KeyHash(std::string_view key) {
+    std::uint64_t hash = key.size() * 0x9E3779B97F4A7C15ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+        hash = (hash ^ EightBytesAt(key.data() + i)) * 0xFF51AFD7ED558CCDULL;
+        hash ^= hash >> 32;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, key.data() + i, key.size() - i);
+    hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ULL;
+    return hash ^ (hash >> 29);
+}
+
+}  // namespace
+
+JsonDocumentBuilder::JsonDocumentBuilder(std::size_t textSize)
+    : _document(std::make_shared<JsonDocument>()), _table(FIRST_TABLE_SIZE, EMPTY) {
+    // Decoded texts are never longer than the text read, so the buffer never moves; pages
+    // reserved but not written cost no memory.
+    _document->text.reserve(textSize);
+    _document->nodes.reserve(textSize / BYTES_PER_NODE + 1);
+    PreferHugePages(_document->text.data(), _document->text.capacity());
+    PreferHugePages(_document->nodes.data(), _document->nodes.capacity() * sizeof(JsonNode));
+}
+
+JsonDocumentBuilder::JsonDocumentBuilder(std::string&& text)
+    : _document(std::make_shared<JsonDocument>()), _table(FIRST_TABLE_SIZE, EMPTY), _inPlace(true) {
+    _document->nodes.reserve(text.size() / BYTES_PER_NODE + 1);
+    PreferHugePages(_document->nodes.data(), _document->nodes.capacity() * sizeof(JsonNode));
+    _document->text = std::move(text);
+}
+
+void JsonDocumentBuilder::TooLarge() {
+    throw JsonReadError("JSON document too large");
+}
+
+void JsonDocumentBuilder::AddDecodedText(std::string_view token) {
+    if (_inPlace) {
+        // Kept raw until the read is through, so that a read given up leaves the text as it was.
+        _escaped.push_back(static_cast<std::uint32_t>(_document->nodes.size()));
+        AddText(token.substr(1, token.size() - 2));
+        return;
+    }
+    std::string& text = _document->text;
+    const std::size_t start = text.size();
+    AppendDecodedText(text, token);
+    if (text.size() - start > UINT32_MAX) TooLarge();
+    JsonNode node;
+    node.kind = JsonKind::String;
+    node.size = static_cast<std::uint32_t>(text.size() - start);
+    node.position = start;
+    Push(node);
+}
+
+void JsonDocumentBuilder::Open(JsonKind kind) {
+    const auto index = static_cast<std::uint32_t>(_document->nodes.size());
+    JsonNode node;
+    node.kind = kind;
+    Push(node);
+    _open.push_back({index, kind == JsonKind::Object ? ++_objects : 0, _openKeys.size()});
+}
+
+void JsonDocumentBuilder::Close(std::uint32_t members) {
+    const OpenContainer open = _open.back();
+    _open.pop_back();
+    _openKeys.resize(open.firstKey);
+    JsonNode& node = _document->nodes[open.node];
+    node.size = members;
+    node.position = _document->nodes.size();
+}
+
+bool JsonDocumentBuilder::IsKey(std::uint32_t key, std::string_view text) const {
+    const Key& known = _keys[key];
+    if (known.size != text.size()) return false;
+    // Keys are short: compared here in words, which is quicker than calling memcmp.
+    const char* a = _document->text.data() + known.position;
+    const char* b = text.data();
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        if (EightBytesAt(a + i) != EightBytesAt(b + i)) return false;
+    }
+    for (; i < text.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+void JsonDocumentBuilder::GrowTable() {
+    std::vector<std::uint32_t> table(_table.size() * 2, EMPTY);
+    const std::size_t mask = table.size() - 1;
+    for (std::uint32_t key = 0; key < _keys.size(); ++key) {
+        const Key& known = _keys[key];
+        std::size_t at = KeyHash({_document->text.data() + known.position, known.size}) & mask;
+        while (table[at] != EMPTY) at = (at + 1) & mask;
+        table[at] = key;
+    }
+    _table.swap(table);
+}
+
+std::uint32_t JsonDocumentBuilder::Intern(std::string_view text) {
+    if (text.size() > UINT32_MAX) TooLarge();
+    const std::size_t mask = _table.size() - 1;
+    std::size_t at = KeyHash(text) & mask;
+    for (; _table[at] != EMPTY; at = (at + 1) & mask) {
+        if (IsKey(_table[at], text)) return _table[at];
+    }
+    if (_keys.size() == EMPTY) TooLarge();
+    const auto key = static_cast<std::uint32_t>(_keys.size());
+    if (_inPlace) {
+        const auto position = static_cast<std::uint64_t>(text.data() - _document->text.data());
+        _keys.push_back({position, static_cast<std::uint32_t>(text.size())});
+    } else {
+        _keys.push_back({_document->text.size(), static_cast<std::uint32_t>(text.size())});
+        _document->text.append(text);
+    }
+    _table[at] = key;
+    if (2 * _keys.size() > _table.size()) GrowTable();
+    return key;
+}
+
+bool JsonDocumentBuilder::AddKey(std::string_view text) {
+    OpenContainer& open = _open.back();
+    const std::uint32_t guess = open.lastKey == NO_KEY ? _firstKey : _keys[open.lastKey].next;
+    const std::uint32_t key = guess != NO_KEY && IsKey(guess, text) ? guess : Intern(text);
+    if (open.lastKey == NO_KEY) {
+        _firstKey = key;
+    } else {
+        _keys[open.lastKey].next = key;
+    }
+    open.lastKey = key;
+    Key& known = _keys[key];
+    if (known.lastObject == open.object) return false;
+    // A later object is one inside this one that had the key meanwhile: look through this
+    // object's keys.
+    if (known.lastObject > open.object &&
+        std::find(_openKeys.begin() + static_cast<std::ptrdiff_t>(open.firstKey), _openKeys.end(),
+                  key) != _openKeys.end()) {
+        return false;
+    }
+    known.lastObject = open.object;
+    _openKeys.push_back(key);
+    JsonNode node;
+    node.kind = JsonKind::String;
+    node.size = known.size;
+    node.position = known.position;
+    Push(node);
+    return true;
+}
+
+JsonValue JsonDocumentBuilder::Finish() {
+    // A decoded text is never longer than its token, so it fits where the token stood.
+    std::string decoded;
+    for (const std::uint32_t index : _escaped) {
+        JsonNode& node = _document->nodes[index];
+        char* at = _document->text.data() + node.position;
+        decoded.clear();
+        AppendDecodedText(decoded, std::string_view(at - 1, node.size + 2));
+        std::memcpy(at, decoded.data(), decoded.size());
+        node.size = static_cast<std::uint32_t>(decoded.size());
+    }
+    return JsonValue(std::move(_document), 0);
+}
+
+}  // namespace DBXSync::JsonDetail

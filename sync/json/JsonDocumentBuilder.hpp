@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sync/json/JsonDocument.hpp"
+#include "sync/json/JsonValue.hpp"
+
+namespace DBXSync::JsonDetail {
+
+// Builds one document as a reader walks its text: values are appended in document order,
+// containers opened and closed around their members. Keys are kept once per document, which
+// also makes a repeated key in an object cheap to see.
+class JsonDocumentBuilder {
+  public:
+    // `textSize`: about the size of the text read, from which the buffers are reserved.
+    explicit JsonDocumentBuilder(std::size_t textSize);
+    // Builds on `text` itself, which the reader then reads through Text(): texts and keys stay
+    // where they stand in it, escaped texts are decoded where they stand once the document is
+    // read. The document keeps the whole text.
+    explicit JsonDocumentBuilder(std::string&& text);
+
+    // The text given to read in place.
+    std::string_view Text() const { return _document->text; }
+    // Hands that text back, unchanged, when the read is given up.
+    std::string TakeText() { return std::move(_document->text); }
+
+    void AddHeld(const JsonNode& node) { Push(node); }
+    void AddText(std::string_view text) {
+        if (text.size() > UINT32_MAX) TooLarge();
+        JsonNode node;
+        node.kind = JsonKind::String;
+        node.size = static_cast<std::uint32_t>(text.size());
+        if (_inPlace) {
+            node.position = static_cast<std::uint64_t>(text.data() - _document->text.data());
+        } else {
+            node.position = _document->text.size();
+            _document->text.append(text);
+        }
+        Push(node);
+    }
+    // The text of a string token (quotes included), escapes decoded.
+    void AddDecodedText(std::string_view token);
+    void Open(JsonKind kind);
+    // Adds a key to the innermost open object; false when that object has it already.
+    bool AddKey(std::string_view key);
+    // Closes the innermost open container, which has `members` members.
+    void Close(std::uint32_t members);
+
+    std::size_t Mark() const { return _document->nodes.size(); }
+    // Drops the nodes from `mark` on (a member read but left out).
+    void DropFrom(std::size_t mark) { _document->nodes.resize(mark); }
+
+    // The value of the first node.
+    JsonValue Finish();
+
+  private:
+    static constexpr std::uint32_t NO_KEY = UINT32_MAX;
+
+    struct OpenContainer {
+        std::uint32_t node;
+        std::uint32_t object;  // the object's serial number, for the keys
+        std::size_t firstKey;
+        std::uint32_t lastKey = NO_KEY;  // the key added last, to guess the next one
+    };
+    struct Key {
+        std::uint64_t position;
+        std::uint32_t size;
+        std::uint32_t lastObject = 0;  // serial of the last object given this key
+        std::uint32_t next = NO_KEY;   // the key that followed it last time
+    };
+
+    void Push(const JsonNode& node) {
+        std::vector<JsonNode>& nodes = _document->nodes;
+        if (nodes.size() == UINT32_MAX) TooLarge();
+        nodes.push_back(node);
+    }
+    [[noreturn]] static void TooLarge();
+    bool IsKey(std::uint32_t key, std::string_view text) const;
+    std::uint32_t Intern(std::string_view key);
+    void GrowTable();
+
+    std::shared_ptr<JsonDocument> _document;
+    std::vector<OpenContainer> _open;
+    std::vector<std::uint32_t> _openKeys;  // the keys of all open objects
+    // Objects of one document mostly repeat the keys of the one before in the same order, so
+    // each key remembers its follower and the hash table is asked only when that guess fails.
+    std::vector<Key> _keys;
+    std::vector<std::uint32_t> _table;  // open addressing over _keys, a power of two in size
+    std::uint32_t _firstKey = NO_KEY;   // the first key of the object opened last
+    std::uint32_t _objects = 0;
+    bool _inPlace = false;
+    std::vector<std::uint32_t> _escaped;  // in place: the text nodes still to decode
+};
+
+}  // namespace DBXSync::JsonDetail
