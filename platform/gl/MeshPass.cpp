@@ -1,6 +1,7 @@
 #include "platform/gl/MeshPass.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 namespace platform {
@@ -82,8 +83,14 @@ MeshPass::~MeshPass() {
     glDeleteBuffers(1, &instanceBuffer_);
 }
 
-void MeshPass::DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& instances) {
-    if (instances.empty() || mesh.indexCount == 0) return;
+void MeshPass::DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& all) {
+    if (mesh.indexCount == 0) return;
+    std::vector<Instance> instances;
+    instances.reserve(all.size());
+    std::copy_if(all.begin(), all.end(), std::back_inserter(instances), [&](const Instance& i) {
+        return frustum_.MayShow(mesh.bounds.Transformed(i.world));
+    });
+    if (instances.empty()) return;
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const size_t bytes = instances.size() * sizeof(Instance);
@@ -109,9 +116,11 @@ void MeshPass::DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& i
                             static_cast<GLsizei>(instances.size()));
 }
 
-void MeshPass::Begin(const View& view) const {
+void MeshPass::Begin(const View& view) {
+    const glm::mat4 viewProjection = view.projection * view.view;
+    frustum_ = Frustum(viewProjection);
     program_.Use();
-    program_.Set("uViewProjection", view.projection * view.view);
+    program_.Set("uViewProjection", viewProjection);
     program_.Set("uEye", view.eye);
     program_.Set("uLight", kLight);
     program_.Set("uFogColor", view.fogColor);
