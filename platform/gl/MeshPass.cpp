@@ -69,6 +69,10 @@ void main() {
 // From above, from the camera's side of the tower and a little from the left.
 const glm::vec3 kLight = glm::normalize(glm::vec3(-0.35f, 0.85f, -0.45f));
 
+// A software GL rasterises what is flushed on its own threads while the calling thread sets
+// up the rest: a flush every few instances lets the two overlap. The picture is the same.
+constexpr size_t kInstancesPerFlush = 24;
+
 bool Translucent(const MeshRenderer& renderer) {
     return renderer.material.color.a < 0.999f;
 }
@@ -98,22 +102,27 @@ void MeshPass::DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& a
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
                  GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
-    for (GLuint column = 0; column < 4; ++column) {
-        glEnableVertexAttribArray(2 + column);
-        glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<const void*>(column * sizeof(glm::vec4)));
-        glVertexAttribDivisor(2 + column, 1);
+    for (size_t first = 0; first < instances.size(); first += kInstancesPerFlush) {
+        const size_t count = std::min(kInstancesPerFlush, instances.size() - first);
+        const size_t base = first * sizeof(Instance);
+        for (GLuint column = 0; column < 4; ++column) {
+            glEnableVertexAttribArray(2 + column);
+            glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<const void*>(base + column * sizeof(glm::vec4)));
+            glVertexAttribDivisor(2 + column, 1);
+        }
+        glEnableVertexAttribArray(6);
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + offsetof(Instance, color)));
+        glVertexAttribDivisor(6, 1);
+        glEnableVertexAttribArray(7);
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + offsetof(Instance, params)));
+        glVertexAttribDivisor(7, 1);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(count));
+        glFlush();
     }
-    glEnableVertexAttribArray(6);
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<const void*>(offsetof(Instance, color)));
-    glVertexAttribDivisor(6, 1);
-    glEnableVertexAttribArray(7);
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<const void*>(offsetof(Instance, params)));
-    glVertexAttribDivisor(7, 1);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(instances.size()));
 }
 
 void MeshPass::Begin(const View& view) {

@@ -21,9 +21,9 @@ BoundingSphere BoundingSphere::Of(const Mesh& mesh) {
 }
 
 BoundingSphere BoundingSphere::Transformed(const glm::mat4& world) const {
-    const float scale = std::max({glm::length(glm::vec3(world[0])),
-                                  glm::length(glm::vec3(world[1])),
-                                  glm::length(glm::vec3(world[2]))});
+    const float scale =
+        std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                  glm::length(glm::vec3(world[2]))});
     return {Vector3(world * glm::vec4(centre, 1)), radius * scale};
 }
 
