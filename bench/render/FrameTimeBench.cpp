@@ -1,7 +1,8 @@
 // Frame time of the windowed game: the bot plays a 200-ring level in a portrait window
 // (540 x 960, or --size WxH); one iteration is one whole frame (events, the game's frame,
 // drawing the scene and the screens, the swap), unpaced. Reports the median and the 95th
-// percentile in milliseconds. A second run keeps the game-over window open over the level
+// percentile in milliseconds (--frames N measures N frames instead of two minutes' worth, for
+// a quick look). A second run keeps the game-over window open over the level
 // with a small promotion video playing in it (from the demo store, as `--demo-store` starts
 // it). Run under a display large enough for the window, e.g.
 // tests/platform/window/run-with-display.sh for Xvfb and Mesa's software GL: bench/render/run.sh
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -110,14 +112,18 @@ void WindowedFrameWithSmallPromotion(benchmark::State& state, const Options& win
 
 }  // namespace
 
-// The window's size goes through the game's own option parser; the other arguments are the
-// benchmark library's.
+// The window's size goes through the game's own option parser; --frames is the bench's own;
+// the other arguments are the benchmark library's.
 int main(int argc, char** argv) {
     std::vector<std::string> sizeArguments;
     std::vector<char*> benchmarkArguments{argv[0]};
+    std::optional<benchmark::IterationCount> frames;
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--size" && i + 1 < argc) {
             sizeArguments.insert(sizeArguments.end(), {argv[i], argv[i + 1]});
+            ++i;
+        } else if (std::string_view(argv[i]) == "--frames" && i + 1 < argc) {
+            frames = std::max(1L, std::atol(argv[i + 1]));
             ++i;
         } else {
             benchmarkArguments.push_back(argv[i]);
@@ -131,13 +137,13 @@ int main(int argc, char** argv) {
         "/" + std::to_string(options->screenWidth) + "x" + std::to_string(options->screenHeight);
     // Two minutes of play at 60 frames a second.
     benchmark::RegisterBenchmark(("WindowedFrame" + size).c_str(), WindowedFrame, *options)
-        ->Iterations(7200)
+        ->Iterations(frames.value_or(7200))
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     // One minute of the video playing.
     benchmark::RegisterBenchmark(("WindowedFrameWithSmallPromotion" + size).c_str(),
                                  WindowedFrameWithSmallPromotion, *options)
-        ->Iterations(3600)
+        ->Iterations(frames.value_or(3600))
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     int count = static_cast<int>(benchmarkArguments.size());

@@ -7,6 +7,7 @@ namespace {
 
 GpuMesh Upload(const Mesh& mesh) {
     GpuMesh gpu;
+    gpu.bounds = BoundingSphere::Of(mesh);
     // Interleaved position and normal; a mesh without normals gets "up".
     std::vector<float> data;
     data.reserve(mesh.vertices.size() * 6);

@@ -5,17 +5,19 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/render/BoundingSphere.hpp"
 #include "platform/render/Mesh.hpp"
 
 namespace platform {
 
 // A mesh in GL buffers: positions at attribute 0 and normals at attribute 1 of its vertex
-// array, and its triangle indices.
+// array, and its triangle indices; and its bounds in object space.
 struct GpuMesh {
     GLuint vao = 0;
     GLuint vertices = 0;
     GLuint indices = 0;
     GLsizei indexCount = 0;
+    BoundingSphere bounds;
 };
 
 // GL copies of meshes, made on first use; a copy goes once its mesh is gone. Meshes are

@@ -1,6 +1,7 @@
 #include "platform/gl/MeshPass.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 namespace platform {
@@ -68,6 +69,10 @@ void main() {
 // From above, from the camera's side of the tower and a little from the left.
 const glm::vec3 kLight = glm::normalize(glm::vec3(-0.35f, 0.85f, -0.45f));
 
+// A software GL rasterises what is flushed on its own threads while the calling thread sets
+// up the rest: a flush every few instances lets the two overlap. The picture is the same.
+constexpr size_t kInstancesPerFlush = 24;
+
 bool Translucent(const MeshRenderer& renderer) {
     return renderer.material.color.a < 0.999f;
 }
@@ -82,8 +87,14 @@ MeshPass::~MeshPass() {
     glDeleteBuffers(1, &instanceBuffer_);
 }
 
-void MeshPass::DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& instances) {
-    if (instances.empty() || mesh.indexCount == 0) return;
+void MeshPass::DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& all) {
+    if (mesh.indexCount == 0) return;
+    std::vector<Instance> instances;
+    instances.reserve(all.size());
+    std::copy_if(all.begin(), all.end(), std::back_inserter(instances), [&](const Instance& i) {
+        return frustum_.MayShow(mesh.bounds.Transformed(i.world));
+    });
+    if (instances.empty()) return;
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const size_t bytes = instances.size() * sizeof(Instance);
@@ -91,27 +102,34 @@ void MeshPass::DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& i
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
                  GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
-    for (GLuint column = 0; column < 4; ++column) {
-        glEnableVertexAttribArray(2 + column);
-        glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<const void*>(column * sizeof(glm::vec4)));
-        glVertexAttribDivisor(2 + column, 1);
+    for (size_t first = 0; first < instances.size(); first += kInstancesPerFlush) {
+        const size_t count = std::min(kInstancesPerFlush, instances.size() - first);
+        const size_t base = first * sizeof(Instance);
+        for (GLuint column = 0; column < 4; ++column) {
+            glEnableVertexAttribArray(2 + column);
+            glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<const void*>(base + column * sizeof(glm::vec4)));
+            glVertexAttribDivisor(2 + column, 1);
+        }
+        glEnableVertexAttribArray(6);
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + offsetof(Instance, color)));
+        glVertexAttribDivisor(6, 1);
+        glEnableVertexAttribArray(7);
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + offsetof(Instance, params)));
+        glVertexAttribDivisor(7, 1);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(count));
+        glFlush();
     }
-    glEnableVertexAttribArray(6);
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<const void*>(offsetof(Instance, color)));
-    glVertexAttribDivisor(6, 1);
-    glEnableVertexAttribArray(7);
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<const void*>(offsetof(Instance, params)));
-    glVertexAttribDivisor(7, 1);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(instances.size()));
 }
 
-void MeshPass::Begin(const View& view) const {
+void MeshPass::Begin(const View& view) {
+    const glm::mat4 viewProjection = view.projection * view.view;
+    frustum_ = Frustum(viewProjection);
     program_.Use();
-    program_.Set("uViewProjection", view.projection * view.view);
+    program_.Set("uViewProjection", viewProjection);
     program_.Set("uEye", view.eye);
     program_.Set("uLight", kLight);
     program_.Set("uFogColor", view.fogColor);

@@ -4,6 +4,7 @@
 
 #include "platform/gl/GlProgram.hpp"
 #include "platform/gl/GpuMeshCache.hpp"
+#include "platform/render/Frustum.hpp"
 #include "platform/render/SceneItems.hpp"
 
 namespace platform {
@@ -42,11 +43,14 @@ class MeshPass {
         glm::vec4 params;  // x: 1 when unlit
     };
     static Instance InstanceOf(const SceneItems::Item<const MeshRenderer>& item);
-    void Begin(const View& view) const;
+    void Begin(const View& view);
     static void End();
+    // Only the instances that may show: a software GL shades the vertices of the others and
+    // sets up their triangles on the calling thread, to draw no pixel.
     void DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& instances);
 
     GlProgram program_;
+    Frustum frustum_{glm::mat4(1.0f)};
     GpuMeshCache meshes_;
     GLuint instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
