@@ -2,7 +2,6 @@
 
 #include <sys/mman.h>
 
-#include <algorithm>
 #include <cstring>
 
 #include "sync/json/JsonByteScan.hpp"
@@ -93,6 +92,9 @@ void JsonDocumentBuilder::Open(JsonKind kind) {
 void JsonDocumentBuilder::Close(std::uint32_t members) {
     const OpenContainer open = _open.back();
     _open.pop_back();
+    for (std::size_t i = open.firstKey; i < _openKeys.size(); ++i) {
+        _keys[_openKeys[i].key].lastObject = _openKeys[i].lastObject;
+    }
     _openKeys.resize(open.firstKey);
     JsonNode& node = _document->nodes[open.node];
     node.size = members;
@@ -160,15 +162,8 @@ bool JsonDocumentBuilder::AddKey(std::string_view text) {
     open.lastKey = key;
     Key& known = _keys[key];
     if (known.lastObject == open.object) return false;
-    // A later object is one inside this one that had the key meanwhile: look through this
-    // object's keys.
-    if (known.lastObject > open.object &&
-        std::find(_openKeys.begin() + static_cast<std::ptrdiff_t>(open.firstKey), _openKeys.end(),
-                  key) != _openKeys.end()) {
-        return false;
-    }
+    _openKeys.push_back({key, known.lastObject});
     known.lastObject = open.object;
-    _openKeys.push_back(key);
     JsonNode node;
     node.kind = JsonKind::String;
     node.size = known.size;

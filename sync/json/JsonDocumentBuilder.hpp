@@ -69,7 +69,7 @@ class JsonDocumentBuilder {
     struct Key {
         std::uint64_t position;
         std::uint32_t size;
-        std::uint32_t lastObject = 0;  // serial of the last object given this key
+        std::uint32_t lastObject = 0;  // serial of the innermost open object that has it
         std::uint32_t next = NO_KEY;   // the key that followed it last time
     };
 
@@ -85,7 +85,13 @@ class JsonDocumentBuilder {
 
     std::shared_ptr<JsonDocument> _document;
     std::vector<OpenContainer> _open;
-    std::vector<std::uint32_t> _openKeys;  // the keys of all open objects
+    struct OpenKey {
+        std::uint32_t key;
+        std::uint32_t lastObject;  // the key's lastObject before this object took it
+    };
+    // The keys of all open objects. Closing an object gives its keys their lastObject back, so
+    // a key's lastObject always names the innermost open object that has it.
+    std::vector<OpenKey> _openKeys;
     // Objects of one document mostly repeat the keys of the one before in the same order, so
     // each key remembers its follower and the hash table is asked only when that guess fails.
     std::vector<Key> _keys;

@@ -168,6 +168,7 @@ TEST(JsonUntypedRead, RepeatedKeysAreFoundAcrossSharedKeys) {
         R"({"a":{"a":1},"b":{"a":{"b":2}},"c":[{"a":3,"c":4}]})",
         R"([{"x":1,"y":2},{"x":3,"z":{"y":4,"x":5},"y":6}])",
         R"({"ab":{"":4},"cd":{"":4},"":4})",
+        R"({"k":1,"o":{"p":{"k":2},"k":3},"q":{"k":4}})",
     };
     for (const std::string_view json : taken) EXPECT_EQ(JSON::ToJson(Read(json)), json);
     const std::string_view repeating[] = {
@@ -175,6 +176,7 @@ TEST(JsonUntypedRead, RepeatedKeysAreFoundAcrossSharedKeys) {
         R"({"a":{"a":1},"a":2})",
         R"({"z":{"y":{"x":1}},"x":2,"x":3})",
         R"([{"x":1,"y":2},{"x":3,"z":{"y":4},"y":5,"x":6}])",
+        R"({"k":1,"o":{"p":{"k":2},"k":3},"k":4})",
     };
     for (const std::string_view json : repeating) {
         EXPECT_THROW(Read(json), JsonReadError) << json;
