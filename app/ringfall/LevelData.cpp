@@ -83,7 +83,9 @@ platform::Color ReadColor(const JsonObject& object, const std::string& where, co
         Fail(where + "." + key, "must be a colour written #RRGGBB");
     }
     auto channel = [&](int index) {
-        return static_cast<float>(std::stoi(std::string(text->substr(1 + 2 * index, 2)), nullptr, 16)) / 255.0f;
+        return static_cast<float>(
+                   std::stoi(std::string(text->substr(1 + 2 * index, 2)), nullptr, 16)) /
+               255.0f;
     };
     return {channel(0), channel(1), channel(2), 1.0f};
 }
@@ -139,7 +141,9 @@ LevelData LevelData::Parse(const std::string& text) {
     LevelData data;
     // The tuning sections are optional, and so is each of their values.
     auto section = [&](const char* name, auto readValues) {
-        if (const std::optional<JsonValue> value = root.Find(name)) readValues(ObjectAt(*value, name), name);
+        if (const std::optional<JsonValue> value = root.Find(name)) {
+            readValues(ObjectAt(*value, name), name);
+        }
     };
     section("road", [&](const JsonObject& o, const std::string& where) {
         Read(o, where, "offset", data.road.offset, 0.15, 1);

@@ -8,13 +8,6 @@
 namespace DBXSync::JsonDetail {
 namespace {
 
-JsonNode Held(JsonKind kind, std::int64_t integer) {
-    JsonNode node;
-    node.kind = kind;
-    node.integer = integer;
-    return node;
-}
-
 // The members of an object token. An untyped read keeps key tokens of two characters and
 // fails on shorter ones; a typed one skips key tokens of two characters or fewer.
 void BuildObject(JsonDocumentBuilder& builder, const TokenList& tokens, bool untyped) {
@@ -52,9 +45,11 @@ JsonNode ParseAnonymousNumber(std::string_view token) {
         return node;
     }
     const std::optional<std::int64_t> integer = ParseInteger<std::int64_t>(token);
-    if (!integer) return Held(JsonKind::Int32, 0);
-    if (*integer >= INT32_MIN && *integer <= INT32_MAX) return Held(JsonKind::Int32, *integer);
-    return Held(JsonKind::Int64, *integer);
+    if (!integer) return JsonNode::Holding(JsonKind::Int32, 0);
+    if (*integer >= INT32_MIN && *integer <= INT32_MAX) {
+        return JsonNode::Holding(JsonKind::Int32, *integer);
+    }
+    return JsonNode::Holding(JsonKind::Int64, *integer);
 }
 
 bool IsObjectToken(std::string_view token) {
@@ -82,8 +77,8 @@ void BuildAnonymousValue(JsonDocumentBuilder& builder, std::string_view token) {
     if ((first >= '0' && first <= '9') || first == '-') {
         return builder.AddHeld(ParseAnonymousNumber(token));
     }
-    if (token == "true") return builder.AddHeld(Held(JsonKind::Bool, 1));
-    if (token == "false") return builder.AddHeld(Held(JsonKind::Bool, 0));
+    if (token == "true") return builder.AddHeld(JsonNode::Holding(JsonKind::Bool, 1));
+    if (token == "false") return builder.AddHeld(JsonNode::Holding(JsonKind::Bool, 0));
     builder.AddHeld(JsonNode());
 }
 

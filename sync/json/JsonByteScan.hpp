@@ -39,8 +39,8 @@ inline __m128i SixteenBytesAt(const char* at) {
 
 // The bits of the bytes equal to `a` or `b`.
 inline int MatchMask(__m128i bytes, char a, char b) {
-    return _mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(a)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(b))));
+    return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(a)),
+                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8(b))));
 }
 #endif
 

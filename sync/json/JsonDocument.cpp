@@ -17,7 +17,8 @@ std::uint32_t CopySubtree(JsonDocument& to, const JsonDocument& from, std::uint3
             node.position = to.text.size();
             to.text.append(text);
         } else if (node.IsContainer()) {
-            node.position = static_cast<std::uint64_t>(static_cast<std::int64_t>(node.position) + shift);
+            node.position =
+                static_cast<std::uint64_t>(static_cast<std::int64_t>(node.position) + shift);
         }
         to.nodes.push_back(node);
     }
@@ -30,25 +31,10 @@ bool SameSubtree(const JsonDocument& a, std::uint32_t i, const JsonDocument& b, 
     for (; i < end; ++i, ++j) {
         const JsonNode& x = a.nodes[i];
         const JsonNode& y = b.nodes[j];
-        if (x.kind != y.kind || x.size != y.size) return false;
-        switch (x.kind) {
-            case JsonKind::Null:
-            case JsonKind::Array:
-            case JsonKind::Object:
-                break;
-            case JsonKind::Bool:
-            case JsonKind::Int32:
-            case JsonKind::Int64:
-                if (x.integer != y.integer) return false;
-                break;
-            case JsonKind::Double:
-                if (!(x.number == y.number)) return false;
-                break;
-            case JsonKind::String:
-                if (x.size != 0 &&
-                    std::memcmp(a.text.data() + x.position, b.text.data() + y.position, x.size) != 0)
-                    return false;
-                break;
+        if (!x.SameHeldValue(y)) return false;
+        if (x.kind == JsonKind::String && x.size != 0 &&
+            std::memcmp(a.text.data() + x.position, b.text.data() + y.position, x.size) != 0) {
+            return false;
         }
     }
     return true;

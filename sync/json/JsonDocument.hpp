@@ -20,7 +20,30 @@ struct JsonNode {
         std::uint64_t position;  // a string's offset in the text, a container's end node
     };
 
+    // A node holding a truth value (0 or 1) or an integer of `kind`.
+    static JsonNode Holding(JsonKind kind, std::int64_t integer) {
+        JsonNode node;
+        node.kind = kind;
+        node.integer = integer;
+        return node;
+    }
+
     bool IsContainer() const { return kind == JsonKind::Array || kind == JsonKind::Object; }
+    // Same kind and size, and for numbers and truth values the same value. A text's characters
+    // are compared by whoever holds its document.
+    bool SameHeldValue(const JsonNode& other) const {
+        if (kind != other.kind || size != other.size) return false;
+        switch (kind) {
+            case JsonKind::Bool:
+            case JsonKind::Int32:
+            case JsonKind::Int64:
+                return integer == other.integer;
+            case JsonKind::Double:
+                return number == other.number;
+            default:
+                return true;
+        }
+    }
 };
 
 // The values of one document: their nodes and one buffer for the texts of all its strings and

@@ -82,7 +82,9 @@ std::optional<Map> ParseMap(std::string_view token) {
         std::string key(keyToken.substr(1, keyToken.size() - 2));
         typename Map::mapped_type value{};
         StoreValue(value, tokens[i + 1]);
-        if (!map.try_emplace(std::move(key), std::move(value)).second) throw JsonReadError("JSON object repeats a key");
+        if (!map.try_emplace(std::move(key), std::move(value)).second) {
+            throw JsonReadError("JSON object repeats a key");
+        }
     }
     return map;
 }

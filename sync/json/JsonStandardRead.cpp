@@ -16,13 +16,6 @@ bool IsNumberCharacter(char c) {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
 
-JsonNode Held(JsonKind kind, std::int64_t integer) {
-    JsonNode node;
-    node.kind = kind;
-    node.integer = integer;
-    return node;
-}
-
 class StandardReader {
   public:
     StandardReader(std::string_view text, JsonDocumentBuilder& builder)
@@ -73,9 +66,9 @@ class StandardReader {
             case '"':
                 return ReadText();
             case 't':
-                return ReadLiteral("true", Held(JsonKind::Bool, 1));
+                return ReadLiteral("true", JsonNode::Holding(JsonKind::Bool, 1));
             case 'f':
-                return ReadLiteral("false", Held(JsonKind::Bool, 0));
+                return ReadLiteral("false", JsonNode::Holding(JsonKind::Bool, 0));
             case 'n':
                 return ReadLiteral("null", JsonNode());
             default:

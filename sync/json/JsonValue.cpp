@@ -15,21 +15,6 @@ std::shared_ptr<JsonDocument> NewDocument(JsonKind root, std::size_t nodes) {
     return document;
 }
 
-// A value held in itself compares by kind and payload; a held container has no members.
-bool SameHeld(const JsonNode& a, const JsonNode& b) {
-    if (a.kind != b.kind || a.size != b.size) return false;
-    switch (a.kind) {
-        case JsonKind::Bool:
-        case JsonKind::Int32:
-        case JsonKind::Int64:
-            return a.integer == b.integer;
-        case JsonKind::Double:
-            return a.number == b.number;
-        default:
-            return true;
-    }
-}
-
 void AppendKey(JsonDocument& document, std::string_view key) {
     if (key.size() > UINT32_MAX) throw std::length_error("JSON key too long");
     JsonNode node;
@@ -68,7 +53,8 @@ void JsonHandle::AppendMember(const JsonValue& value) {
     root.position = document.nodes.size();
 }
 
-JsonArray::JsonArray(std::size_t capacity) : JsonHandle(NewDocument(JsonKind::Array, capacity), 0) {}
+JsonArray::JsonArray(std::size_t capacity)
+    : JsonHandle(NewDocument(JsonKind::Array, capacity), 0) {}
 
 JsonArray::JsonArray(std::initializer_list<JsonValue> values) {
     for (const JsonValue& value : values) push_back(value);
@@ -198,7 +184,7 @@ bool JsonValue::operator==(const JsonValue& other) const {
         return a.kind == b.kind && a.size == 0 && b.size == 0 &&
                (a.kind == JsonKind::String || a.IsContainer());
     }
-    return SameHeld(_held, other._held);
+    return _held.SameHeldValue(other._held);
 }
 
 }  // namespace DBXSync

@@ -166,9 +166,9 @@ class JsonValue : public JsonHandle {
   public:
     JsonValue() = default;
     JsonValue(std::nullptr_t) {}
-    JsonValue(bool value) : JsonValue(JsonKind::Bool, value ? 1 : 0) {}
-    JsonValue(std::int32_t value) : JsonValue(JsonKind::Int32, value) {}
-    JsonValue(std::int64_t value) : JsonValue(JsonKind::Int64, value) {}
+    JsonValue(bool value) : JsonValue(JsonNode::Holding(JsonKind::Bool, value ? 1 : 0)) {}
+    JsonValue(std::int32_t value) : JsonValue(JsonNode::Holding(JsonKind::Int32, value)) {}
+    JsonValue(std::int64_t value) : JsonValue(JsonNode::Holding(JsonKind::Int64, value)) {}
     JsonValue(double value);
     JsonValue(std::string_view value);
     JsonValue(const std::string& value) : JsonValue(std::string_view(value)) {}
@@ -204,11 +204,6 @@ class JsonValue : public JsonHandle {
     bool operator==(const JsonValue& other) const;
 
   private:
-    JsonValue(JsonKind kind, std::int64_t integer) {
-        _held.kind = kind;
-        _held.integer = integer;
-    }
-
     template <class T>
     typename JsonDetail::JsonAccess<T>::type Read() const {
         const JsonNode& node = Node();

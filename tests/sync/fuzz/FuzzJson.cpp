@@ -143,7 +143,9 @@ void CheckStandardReaderAgrees(std::string_view text) {
         if (inPlace.has_value() != fast.has_value() || (inPlace && !(*inPlace == *fast))) {
             Broken("reading in place differs", text, inPlace ? JSON::ToJson(*inPlace) : "");
         }
-        if (!inPlace && owned != text) Broken("a read in place given up changed the text", text, owned);
+        if (!inPlace && owned != text) {
+            Broken("a read in place given up changed the text", text, owned);
+        }
         if (!fast) continue;
         const std::optional<JsonValue> rules = ReadByTheRules(text, root);
         if (!rules) Broken("the rules fail a read the one-pass reader takes", text, "");
