@@ -1,32 +1,26 @@
 #include "platform/gl/SkyPass.hpp"
 
 #include <algorithm>
-#include <cmath>
+#include <cstddef>
 #include <vector>
-
-#include "platform/gl/GpuTextureCache.hpp"
 
 namespace platform {
 namespace {
 
 const char* const kVertex = R"(#version 330 core
-out float vHeight;
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec3 aColor;
+noperspective out vec3 vColor;
 void main() {
-    // One triangle that covers the viewport.
-    vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-    vHeight = corner.y;
-    gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
+    vColor = aColor;
+    gl_Position = vec4(aCorner.x, aCorner.y * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
 const char* const kFragment = R"(#version 330 core
-in float vHeight;
-uniform sampler2D uGradient;
-uniform float uHalfTexel;
+noperspective in vec3 vColor;
 out vec4 fragColor;
 void main() {
-    float t = clamp(vHeight, 0.0, 1.0) * (1.0 - 2.0 * uHalfTexel) + uHalfTexel;
-    vec3 color = texture(uGradient, vec2(t, 0.5)).rgb;
     // An ordered dither of under one step of 8-bit colour hides the steps between
     // neighbouring values; being regular, it costs little in a compressed screenshot. The
     // 4 x 4 Bayer matrix from the bits of the cell: a table lookup is slow on software GL.
@@ -34,38 +28,64 @@ void main() {
     int mixed = cell.x ^ cell.y;
     int bayer = ((mixed & 1) << 3) | ((cell.y & 1) << 2) | (mixed & 2) | ((cell.y & 2) >> 1);
     float threshold = (float(bayer) + 0.5) / 16.0 - 0.5;
-    fragColor = vec4(color + threshold / 255.0, 1.0);
+    fragColor = vec4(vColor + threshold / 255.0, 1.0);
 }
 )";
 
-std::uint8_t Byte(float value) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+struct Vertex {
+    float x, time;
+    float r, g, b;
+};
+
+// The gradient is linear between its keys, and so is a colour the rasteriser carries across
+// a band of the screen: a strip of bands from key to key, with the key colours at their
+// edges, draws it without a texture lookup per pixel.
+std::vector<Vertex> Strip(const Gradient& gradient) {
+    std::vector<float> times{0.0f, 1.0f};
+    for (const auto& key : gradient.colorKeys) {
+        if (key.time > 0.0f && key.time < 1.0f) times.push_back(key.time);
+    }
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    std::vector<Vertex> strip;
+    strip.reserve(2 * times.size());
+    for (float time : times) {
+        const Color c = gradient.Evaluate(time);
+        strip.push_back({-1.0f, time, c.r, c.g, c.b});
+        strip.push_back({1.0f, time, c.r, c.g, c.b});
+    }
+    return strip;
 }
 
 }  // namespace
 
 SkyPass::SkyPass() : program_("sky", kVertex, kFragment) {
     glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vertices_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertices_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    glBindVertexArray(0);
 }
 
 SkyPass::~SkyPass() {
-    glDeleteTextures(1, &texture_);
+    glDeleteBuffers(1, &vertices_);
     glDeleteVertexArrays(1, &vao_);
 }
 
 void SkyPass::Draw(const Gradient& gradient) {
-    if (texture_ == 0 || !(gradient == uploaded_)) {
-        std::vector<std::uint8_t> pixels;
-        pixels.reserve(kSamples * 4);
-        for (int i = 0; i < kSamples; ++i) {
-            const Color c = gradient.Evaluate(static_cast<float>(i) / (kSamples - 1));
-            pixels.insert(pixels.end(), {Byte(c.r), Byte(c.g), Byte(c.b), 255});
-        }
-        Texture2D samples(kSamples, 1);
-        samples.Assign(kSamples, 1, std::move(pixels));
-        texture_ = UploadTexture(samples, texture_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        uploaded_ = gradient;
+    if (!uploaded_ || !(gradient == gradient_)) {
+        const std::vector<Vertex> strip = Strip(gradient);
+        glBindBuffer(GL_ARRAY_BUFFER, vertices_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(strip.size() * sizeof(Vertex)),
+                     strip.data(), GL_STATIC_DRAW);
+        vertexCount_ = static_cast<GLsizei>(strip.size());
+        gradient_ = gradient;
+        uploaded_ = true;
     }
     // On the far plane: it shows where nothing was drawn.
     glEnable(GL_DEPTH_TEST);
@@ -73,12 +93,9 @@ void SkyPass::Draw(const Gradient& gradient) {
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     program_.Use();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    program_.Set("uGradient", 0);
-    program_.Set("uHalfTexel", 0.5f / kSamples);
     glBindVertexArray(vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, vertexCount_);
+    glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
 }

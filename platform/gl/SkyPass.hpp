@@ -1,10 +1,7 @@
 #pragma once
 
-#include <memory>
-
 #include "platform/core/Math.hpp"
 #include "platform/gl/GlProgram.hpp"
-#include "platform/render/Texture2D.hpp"
 
 namespace platform {
 
@@ -13,8 +10,6 @@ namespace platform {
 // gradient shows no bands.
 class SkyPass {
   public:
-    static constexpr int kSamples = 256;
-
     SkyPass();
     ~SkyPass();
     SkyPass(const SkyPass&) = delete;
@@ -25,8 +20,10 @@ class SkyPass {
   private:
     GlProgram program_;
     GLuint vao_ = 0;
-    GLuint texture_ = 0;
-    Gradient uploaded_;
+    GLuint vertices_ = 0;
+    GLsizei vertexCount_ = 0;
+    bool uploaded_ = false;
+    Gradient gradient_;
 };
 
 }  // namespace platform
