@@ -2,18 +2,21 @@
 
 #include <vector>
 
+#include "platform/render/MeshFaces.hpp"
+
 namespace platform {
 namespace {
 
 GpuMesh Upload(const Mesh& mesh) {
     GpuMesh gpu;
     gpu.bounds = BoundingSphere::Of(mesh);
-    // Interleaved position and normal; a mesh without normals gets "up".
+    gpu.flatFaces = HasFlatFaces(mesh);
+    // Interleaved position and normal.
     std::vector<float> data;
     data.reserve(mesh.vertices.size() * 6);
     for (size_t i = 0; i < mesh.vertices.size(); ++i) {
         const Vector3& p = mesh.vertices[i];
-        const Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3(0, 1, 0);
+        const Vector3 n = VertexNormal(mesh, i);
         data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
     }
     glGenVertexArrays(1, &gpu.vao);

@@ -11,13 +11,15 @@
 namespace platform {
 
 // A mesh in GL buffers: positions at attribute 0 and normals at attribute 1 of its vertex
-// array, and its triangle indices; and its bounds in object space.
+// array, and its triangle indices; its bounds in object space, and whether each triangle
+// has one normal at all three corners.
 struct GpuMesh {
     GLuint vao = 0;
     GLuint vertices = 0;
     GLuint indices = 0;
     GLsizei indexCount = 0;
     BoundingSphere bounds;
+    bool flatFaces = false;
 };
 
 // GL copies of meshes, made on first use; a copy goes once its mesh is gone. Meshes are

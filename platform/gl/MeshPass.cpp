@@ -2,20 +2,48 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <unordered_map>
 
 namespace platform {
 namespace {
 
-// The instance's values are flat: on a software rasteriser every interpolated value costs on
-// every pixel.
-const char* const kVertex = R"(#version 330 core
+// Both programs read the same vertex and instance attributes.
+const std::string kInputs = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aWorld;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aParams;
 uniform mat4 uViewProjection;
+)";
+
+// What the eye sees on top of the material's lit colour (a highlight and a rim), and the
+// fade into the fog; `n` faces the eye.
+const std::string kEyeTerms = R"(#version 330 core
+uniform vec3 uLight;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+vec3 EyeLight(vec3 n, vec3 toEye) {
+    // Powers by squaring: cheap on software GL.
+    float s = max(dot(n, normalize(uLight + toEye)), 0.0);
+    s *= s;
+    s *= s;
+    s *= s;
+    s *= s;
+    s *= s;
+    float r = 1.0 - max(dot(n, toEye), 0.0);
+    return vec3(0.28 * s + 0.10 * r * r * r);
+}
+vec3 Fogged(vec3 color, float eyeDistance) {
+    if (uFog.y <= uFog.x) return color;
+    return mix(color, uFogColor, smoothstep(uFog.x, uFog.y, eyeDistance));
+}
+)";
+
+// The instance's values are flat: on a software rasteriser every interpolated value costs on
+// every pixel.
+const std::string kVertex = kInputs + R"(
 out vec3 vWorld;
 out vec3 vNormal;
 flat out vec4 vColor;
@@ -30,15 +58,12 @@ void main() {
 }
 )";
 
-const char* const kFragment = R"(#version 330 core
+const std::string kFragment = kEyeTerms + R"(
 in vec3 vWorld;
 in vec3 vNormal;
 flat in vec4 vColor;
 flat in float vUnlit;
 uniform vec3 uEye;
-uniform vec3 uLight;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
     vec3 color = vColor.rgb;
@@ -48,21 +73,51 @@ void main() {
         if (dot(n, toEye) < 0.0) n = -n;
         float key = max(dot(n, uLight), 0.0);
         float sky = 0.5 + 0.5 * n.y;
-        // Powers by squaring: cheap on software GL.
-        float s = max(dot(n, normalize(uLight + toEye)), 0.0);
-        s *= s;
-        s *= s;
-        s *= s;
-        s *= s;
-        s *= s;
-        float r = 1.0 - max(dot(n, toEye), 0.0);
-        color = color * (0.42 + 0.22 * sky + 0.46 * key) + vec3(0.28 * s + 0.10 * r * r * r);
+        color = color * (0.42 + 0.22 * sky + 0.46 * key) + EyeLight(n, toEye);
     }
-    if (uFog.y > uFog.x) {
-        float fog = smoothstep(uFog.x, uFog.y, distance(uEye, vWorld));
-        color = mix(color, uFogColor, fog);
+    fragColor = vec4(Fogged(color, distance(uEye, vWorld)), vColor.a);
+}
+)";
+
+// Flat faces (most of the scene): the normal is the face's, so the light that comes from
+// it alone is worked out once a face, and a pixel only adds what depends on the eye. The
+// normal turns towards the eye as in the smooth program; a face drawn at all faces the eye.
+const std::string kFlatVertex = kInputs + R"(
+uniform vec3 uEye;
+uniform vec3 uLight;
+out vec3 vToEye;
+flat out vec3 vNormal;
+flat out vec4 vColor;
+flat out float vUnlit;
+void main() {
+    vec4 world = aWorld * vec4(aPosition, 1.0);
+    vToEye = uEye - world.xyz;
+    vec3 n = normalize(mat3(aWorld) * aNormal);
+    if (dot(n, vToEye) < 0.0) n = -n;
+    vNormal = n;
+    vec3 color = aColor.rgb;
+    if (aParams.x < 0.5) {
+        float key = max(dot(n, uLight), 0.0);
+        float sky = 0.5 + 0.5 * n.y;
+        color = color * (0.42 + 0.22 * sky + 0.46 * key);
     }
-    fragColor = vec4(color, vColor.a);
+    vColor = vec4(color, aColor.a);
+    vUnlit = aParams.x;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const std::string kFlatFragment = kEyeTerms + R"(
+in vec3 vToEye;
+flat in vec3 vNormal;
+flat in vec4 vColor;
+flat in float vUnlit;
+out vec4 fragColor;
+void main() {
+    vec3 color = vColor.rgb;
+    float eyeDistance = length(vToEye);
+    if (vUnlit < 0.5) color += EyeLight(vNormal, vToEye / eyeDistance);
+    fragColor = vec4(Fogged(color, eyeDistance), vColor.a);
 }
 )";
 
@@ -79,7 +134,9 @@ bool Translucent(const MeshRenderer& renderer) {
 
 }  // namespace
 
-MeshPass::MeshPass() : program_("mesh", kVertex, kFragment) {
+MeshPass::MeshPass()
+    : smooth_("mesh", kVertex.c_str(), kFragment.c_str()),
+      flat_("flat mesh", kFlatVertex.c_str(), kFlatFragment.c_str()) {
     glGenBuffers(1, &instanceBuffer_);
 }
 
@@ -95,6 +152,7 @@ void MeshPass::DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& a
         return frustum_.MayShow(mesh.bounds.Transformed(i.world));
     });
     if (instances.empty()) return;
+    (mesh.flatFaces ? flat_ : smooth_).Use();
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const size_t bytes = instances.size() * sizeof(Instance);
@@ -128,12 +186,14 @@ void MeshPass::DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& a
 void MeshPass::Begin(const View& view) {
     const glm::mat4 viewProjection = view.projection * view.view;
     frustum_ = Frustum(viewProjection);
-    program_.Use();
-    program_.Set("uViewProjection", viewProjection);
-    program_.Set("uEye", view.eye);
-    program_.Set("uLight", kLight);
-    program_.Set("uFogColor", view.fogColor);
-    program_.Set("uFog", glm::vec2(view.fogStart, view.fogEnd));
+    for (const GlProgram* program : {&smooth_, &flat_}) {
+        program->Use();
+        program->Set("uViewProjection", viewProjection);
+        program->Set("uEye", view.eye);
+        program->Set("uLight", kLight);
+        program->Set("uFogColor", view.fogColor);
+        program->Set("uFog", glm::vec2(view.fogStart, view.fogEnd));
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);

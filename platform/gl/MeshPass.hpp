@@ -49,7 +49,8 @@ class MeshPass {
     // sets up their triangles on the calling thread, to draw no pixel.
     void DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& instances);
 
-    GlProgram program_;
+    GlProgram smooth_;
+    GlProgram flat_;
     Frustum frustum_{glm::mat4(1.0f)};
     GpuMeshCache meshes_;
     GLuint instanceBuffer_ = 0;
