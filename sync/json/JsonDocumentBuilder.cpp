@@ -2,9 +2,9 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstring>
 
-#include "sync/json/JsonByteScan.hpp"
 #include "sync/json/JsonReadError.hpp"
 #include "sync/json/JsonText.hpp"
 
@@ -101,12 +101,23 @@ void JsonDocumentBuilder::Close(std::uint32_t members) {
     node.position = _document->nodes.size();
 }
 
-bool JsonDocumentBuilder::IsKey(std::uint32_t key, std::string_view text) const {
+bool JsonDocumentBuilder::IsKey(std::uint32_t key, std::string_view text,
+                                std::size_t readable) const {
     const Key& known = _keys[key];
     if (known.size != text.size()) return false;
-    // Keys are short: compared here in words, which is quicker than calling memcmp.
     const char* a = _document->text.data() + known.position;
     const char* b = text.data();
+#if defined(__SSE2__)
+    if (readable >= KEY_HEAD) {
+        // Bytes loaded past the key's end do not count.
+        const std::size_t head = std::min(text.size(), KEY_HEAD);
+        const unsigned wanted = (1u << head) - 1;
+        if ((SameBytesMask(known.head, b) & wanted) != wanted) return false;
+        return text.size() <= KEY_HEAD ||
+               std::memcmp(a + KEY_HEAD, b + KEY_HEAD, text.size() - KEY_HEAD) == 0;
+    }
+#endif
+    // Keys are short: compared here in words, which is quicker than calling memcmp.
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
         if (EightBytesAt(a + i) != EightBytesAt(b + i)) return false;
@@ -129,12 +140,12 @@ void JsonDocumentBuilder::GrowTable() {
     _table.swap(table);
 }
 
-std::uint32_t JsonDocumentBuilder::Intern(std::string_view text) {
+std::uint32_t JsonDocumentBuilder::Intern(std::string_view text, std::size_t readable) {
     if (text.size() > UINT32_MAX) TooLarge();
     const std::size_t mask = _table.size() - 1;
     std::size_t at = KeyHash(text) & mask;
     for (; _table[at] != EMPTY; at = (at + 1) & mask) {
-        if (IsKey(_table[at], text)) return _table[at];
+        if (IsKey(_table[at], text, readable)) return _table[at];
     }
     if (_keys.size() == EMPTY) TooLarge();
     const auto key = static_cast<std::uint32_t>(_keys.size());
@@ -145,31 +156,26 @@ std::uint32_t JsonDocumentBuilder::Intern(std::string_view text) {
         _keys.push_back({_document->text.size(), static_cast<std::uint32_t>(text.size())});
         _document->text.append(text);
     }
+    Key& added = _keys.back();
+    std::memcpy(added.head, text.data(), std::min(text.size(), KEY_HEAD));
+    if (text.size() < KEY_HEAD) added.head[text.size()] = '"';
     _table[at] = key;
     if (2 * _keys.size() > _table.size()) GrowTable();
     return key;
 }
 
-bool JsonDocumentBuilder::AddKey(std::string_view text) {
-    OpenContainer& open = _open.back();
-    const std::uint32_t guess = open.lastKey == NO_KEY ? _firstKey : _keys[open.lastKey].next;
-    const std::uint32_t key = guess != NO_KEY && IsKey(guess, text) ? guess : Intern(text);
-    if (open.lastKey == NO_KEY) {
-        _firstKey = key;
-    } else {
-        _keys[open.lastKey].next = key;
-    }
-    open.lastKey = key;
+bool JsonDocumentBuilder::RepeatsLargeKey(std::uint32_t key, OpenContainer& open) {
     Key& known = _keys[key];
-    if (known.lastObject == open.object) return false;
+    if (known.lastObject == open.object) return true;
     _openKeys.push_back({key, known.lastObject});
     known.lastObject = open.object;
-    JsonNode node;
-    node.kind = JsonKind::String;
-    node.size = known.size;
-    node.position = known.position;
-    Push(node);
-    return true;
+    return false;
+}
+
+bool JsonDocumentBuilder::AddKey(std::string_view text, std::size_t readable) {
+    const std::uint32_t guess = Guess();
+    return TakeKey(guess != NO_KEY && IsKey(guess, text, readable) ? guess
+                                                                   : Intern(text, readable));
 }
 
 JsonValue JsonDocumentBuilder::Finish() {

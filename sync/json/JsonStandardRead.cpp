@@ -158,9 +158,17 @@ class StandardReader {
             ++_at;
         }
         while (more) {
+            if (_at == _end || *_at != '"') return false;
+            const std::size_t guessed = skipEmptyKeys
+                                            ? JsonDocumentBuilder::NOT_GUESSED
+                                            : _builder.GuessedKeyLength(_at + 1, Left() - 1);
             std::string_view keyToken;
-            bool escaped = false;
-            if (_at == _end || *_at != '"' || !ScanString(keyToken, escaped)) return false;
+            if (guessed == JsonDocumentBuilder::NOT_GUESSED) {
+                bool escaped = false;
+                if (!ScanString(keyToken, escaped)) return false;
+            } else {
+                _at += guessed + 2;
+            }
             SkipSpace();
             if (_at == _end || *_at != ':') return false;
             ++_at;
@@ -172,7 +180,7 @@ class StandardReader {
                 if (!ReadValue(depth)) return false;
                 _builder.DropFrom(mark);
             } else {
-                if (!_builder.AddKey(keyToken.substr(1, keyToken.size() - 2))) return false;
+                if (!AddKey(guessed, keyToken)) return false;
                 if (!ReadValue(depth)) return false;
                 ++members;
             }
@@ -180,6 +188,14 @@ class StandardReader {
         }
         _builder.Close(members);
         return true;
+    }
+
+    std::size_t Left() const { return static_cast<std::size_t>(_end - _at); }
+
+    bool AddKey(std::size_t guessed, std::string_view keyToken) {
+        if (guessed != JsonDocumentBuilder::NOT_GUESSED) return _builder.AddGuessedKey();
+        const std::string_view key = keyToken.substr(1, keyToken.size() - 2);
+        return _builder.AddKey(key, static_cast<std::size_t>(_end - key.data()));
     }
 
     const char* _at;
