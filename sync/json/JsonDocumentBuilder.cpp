@@ -1,11 +1,10 @@
 #include "sync/json/JsonDocumentBuilder.hpp"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "sync/json/JsonReadError.hpp"
+#include "sync/json/JsonRecycledBuffers.hpp"
 #include "sync/json/JsonText.hpp"
 
 namespace DBXSync::JsonDetail {
@@ -15,17 +14,6 @@ constexpr std::size_t FIRST_TABLE_SIZE = 64;
 constexpr std::uint32_t EMPTY = UINT32_MAX;
 // Bytes of text per node in a typical document, to reserve the nodes once.
 constexpr std::size_t BYTES_PER_NODE = 16;
-
-// Large buffers are asked for in huge pages: a large document otherwise spends a fifth of its
-// read taking page faults on them.
-constexpr std::size_t HUGE_PAGE = 2 << 20;
-
-void PreferHugePages(void* data, std::size_t bytes) {
-    if (bytes < 4 * HUGE_PAGE) return;
-    const auto start = (reinterpret_cast<std::uintptr_t>(data) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(HUGE_PAGE - 1);
-    madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-}
 
 std::uint64_t KeyHash(std::string_view key) {
     std::uint64_t hash = key.size() * 0x9E3779B97F4A7C15ULL;
@@ -46,6 +34,8 @@ JsonDocumentBuilder::JsonDocumentBuilder(std::size_t textSize)
     : _document(std::make_shared<JsonDocument>()), _table(FIRST_TABLE_SIZE, EMPTY) {
     // Decoded texts are never longer than the text read, so the buffer never moves; pages
     // reserved but not written cost no memory.
+    JsonRecycledBuffers::Take(_document->text, textSize);
+    JsonRecycledBuffers::Take(_document->nodes, textSize / BYTES_PER_NODE + 1);
     _document->text.reserve(textSize);
     _document->nodes.reserve(textSize / BYTES_PER_NODE + 1);
     PreferHugePages(_document->text.data(), _document->text.capacity());
@@ -54,6 +44,7 @@ JsonDocumentBuilder::JsonDocumentBuilder(std::size_t textSize)
 
 JsonDocumentBuilder::JsonDocumentBuilder(std::string&& text)
     : _document(std::make_shared<JsonDocument>()), _table(FIRST_TABLE_SIZE, EMPTY), _inPlace(true) {
+    JsonRecycledBuffers::Take(_document->nodes, text.size() / BYTES_PER_NODE + 1);
     _document->nodes.reserve(text.size() / BYTES_PER_NODE + 1);
     PreferHugePages(_document->nodes.data(), _document->nodes.capacity() * sizeof(JsonNode));
     _document->text = std::move(text);

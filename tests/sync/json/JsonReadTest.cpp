@@ -212,6 +212,32 @@ TEST(JsonUntypedRead, GuessedKeysAreComparedToTheirEnd) {
     }
 }
 
+// Large documents reuse the buffers of one let go before: each read still holds only its own
+// values, whether it reads a view or its own text.
+TEST(JsonUntypedRead, LargeReadsInTurnKeepTheirOwnValues) {
+    const auto listing = [](char mark) {
+        std::string json = "[";
+        for (int i = 0; json.size() < (std::size_t{9} << 20); ++i) {
+            json.append(i ? ",\"" : "\"").append(1, mark).append(std::to_string(i)).append("\"");
+        }
+        return json + "]";
+    };
+    const auto holds = [](const JsonValue& value, char mark) {
+        int i = 0;
+        for (const JsonValue& member : value.Get<JsonArray>()) {
+            if (member.Get<std::string>() != std::string(1, mark) + std::to_string(i++)) {
+                return false;
+            }
+        }
+        return i > 0;
+    };
+    EXPECT_TRUE(holds(Read(listing('a')), 'a'));
+    EXPECT_TRUE(holds(Read(listing('b')), 'b'));
+    const JsonValue kept = JSON::FromOwnedJson(listing('c'));
+    EXPECT_TRUE(holds(Read(listing('d')), 'd'));
+    EXPECT_TRUE(holds(kept, 'c'));
+}
+
 // Reading in the input's own text gives what reading a view of it gives, escapes decoded in
 // place and keys kept as written; a document that only the rules take reads the same too.
 TEST(JsonUntypedRead, OwnedTextReadsAsAView) {
