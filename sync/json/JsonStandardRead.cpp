@@ -12,8 +12,12 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 bool IsNumberCharacter(char c) {
-    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    return IsDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
 
 class StandardReader {
@@ -119,7 +123,21 @@ class StandardReader {
 
     bool ReadNumber() {
         const char* start = _at;
-        if (*start != '-' && (*start < '0' || *start > '9')) return false;
+        if (*start != '-' && !IsDigit(*start)) return false;
+        // Integers of up to 18 digits, most numbers of a listing, are taken as they are passed.
+        if (*_at == '-') ++_at;
+        const char* digits = _at;
+        std::uint64_t magnitude = 0;
+        for (; _at != _end && IsDigit(*_at); ++_at) {
+            magnitude = magnitude * 10 + static_cast<std::uint64_t>(*_at - '0');
+        }
+        constexpr std::ptrdiff_t EXACT_DIGITS = 18;
+        if (_at != digits && _at - digits <= EXACT_DIGITS &&
+            (_at == _end || !IsNumberCharacter(*_at))) {
+            const auto integer = static_cast<std::int64_t>(magnitude);
+            _builder.AddHeld(IntegerNode(*start == '-' ? -integer : integer));
+            return true;
+        }
         while (_at != _end && IsNumberCharacter(*_at)) ++_at;
         _builder.AddHeld(
             ParseAnonymousNumber(std::string_view(start, static_cast<std::size_t>(_at - start))));

@@ -60,6 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                     UntypedCase{"-2147483649", std::int64_t{-2147483649}},
                     UntypedCase{"9223372036854775807", std::int64_t{INT64_MAX}},
                     UntypedCase{"9223372036854775808", std::int32_t{0}},
+                    // Either side of the longest integer taken while it is passed.
+                    UntypedCase{"999999999999999999", std::int64_t{999999999999999999}},
+                    UntypedCase{"-1000000000000000000", std::int64_t{-1000000000000000000}},
+                    UntypedCase{"-0", std::int32_t{0}}, UntypedCase{"-007", std::int32_t{-7}},
                     UntypedCase{"1e5", std::int32_t{0}}, UntypedCase{"007", std::int32_t{7}},
                     UntypedCase{"-", std::int32_t{0}}, UntypedCase{"12abc", std::int32_t{0}},
                     UntypedCase{"1.5e2", 150.0}, UntypedCase{"1.5E+2", 150.0},
