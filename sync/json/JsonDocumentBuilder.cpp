@@ -77,7 +77,11 @@ void JsonDocumentBuilder::Open(JsonKind kind) {
     JsonNode node;
     node.kind = kind;
     Push(node);
-    _open.push_back({index, kind == JsonKind::Object ? ++_objects : 0, _openKeys.size()});
+    if (kind == JsonKind::Object) {
+        _open.push_back({index, ++_objects, _openKeys.size(), NO_KEY, _firstKey});
+    } else {
+        _open.push_back({index, 0, _openKeys.size()});
+    }
 }
 
 void JsonDocumentBuilder::Close(std::uint32_t members) {

@@ -74,7 +74,8 @@ class JsonDocumentBuilder {
         std::uint32_t node;
         std::uint32_t object;  // the object's serial number, for the keys
         std::size_t firstKey;
-        std::uint32_t lastKey = NO_KEY;  // the key added last, to guess the next one
+        std::uint32_t lastKey = NO_KEY;  // the key added last
+        std::uint32_t guess = NO_KEY;    // the key that followed it last time
         std::uint64_t smallKeys = 0;     // the keys below SMALL_KEYS it has, one bit each
     };
     // The first keys of a document, which are most of its keys, are told apart in an object
@@ -96,10 +97,7 @@ class JsonDocumentBuilder {
         nodes.push_back(node);
     }
     [[noreturn]] static void TooLarge();
-    std::uint32_t Guess() const {
-        const OpenContainer& open = _open.back();
-        return open.lastKey == NO_KEY ? _firstKey : _keys[open.lastKey].next;
-    }
+    std::uint32_t Guess() const { return _open.back().guess; }
     // Adds `key` to the innermost open object, remembering it for the next guess.
     bool TakeKey(std::uint32_t key) {
         OpenContainer& open = _open.back();
@@ -109,8 +107,9 @@ class JsonDocumentBuilder {
             _keys[open.lastKey].next = key;
         }
         open.lastKey = key;
-        if (Repeats(key, open)) return false;
         const Key& known = _keys[key];
+        open.guess = known.next;
+        if (Repeats(key, open)) return false;
         JsonNode node;
         node.kind = JsonKind::String;
         node.size = known.size;
