@@ -45,11 +45,12 @@ JsonNode ParseAnonymousNumber(std::string_view token) {
         return node;
     }
     const std::optional<std::int64_t> integer = ParseInteger<std::int64_t>(token);
-    if (!integer) return JsonNode::Holding(JsonKind::Int32, 0);
-    if (*integer >= INT32_MIN && *integer <= INT32_MAX) {
-        return JsonNode::Holding(JsonKind::Int32, *integer);
-    }
-    return JsonNode::Holding(JsonKind::Int64, *integer);
+    return IntegerNode(integer.value_or(0));
+}
+
+JsonNode IntegerNode(std::int64_t integer) {
+    const bool narrow = integer >= INT32_MIN && integer <= INT32_MAX;
+    return JsonNode::Holding(narrow ? JsonKind::Int32 : JsonKind::Int64, integer);
 }
 
 bool IsObjectToken(std::string_view token) {

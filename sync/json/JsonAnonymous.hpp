@@ -22,6 +22,8 @@ std::optional<JsonObject> ParseJsonObject(std::string_view token);
 // A token that begins with a digit or "-": a 64-bit float when it holds ".", else an integer;
 // 0 (or 0.0) when it does not parse.
 JsonNode ParseAnonymousNumber(std::string_view token);
+// An integer's node: 32-bit when it fits.
+JsonNode IntegerNode(std::int64_t integer);
 
 bool IsObjectToken(std::string_view token);
 bool IsArrayToken(std::string_view token);

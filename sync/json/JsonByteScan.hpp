@@ -37,6 +37,12 @@ inline __m128i SixteenBytesAt(const char* at) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
 
+// The bits of the sixteen bytes at `a` equal to those at `b`.
+inline unsigned SameBytesMask(const char* a, const char* b) {
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(SixteenBytesAt(a), SixteenBytesAt(b))));
+}
+
 // The bits of the bytes equal to `a` or `b`.
 inline int MatchMask(__m128i bytes, char a, char b) {
     return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(a)),

@@ -3,7 +3,13 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "sync/json/JsonRecycledBuffers.hpp"
+
 namespace DBXSync {
+
+JsonDocument::~JsonDocument() {
+    JsonDetail::JsonRecycledBuffers::Keep(nodes, text);
+}
 
 std::uint32_t CopySubtree(JsonDocument& to, const JsonDocument& from, std::uint32_t index) {
     const std::uint32_t end = from.After(index);

@@ -50,6 +50,12 @@ struct JsonNode {
 // keys. Shared, never changed, by the values that view it; values built in code change a
 // document only while they are its one owner.
 struct JsonDocument {
+    JsonDocument() = default;
+    JsonDocument(const JsonDocument&) = default;
+    JsonDocument& operator=(const JsonDocument&) = default;
+    // Large buffers go to the next large read.
+    ~JsonDocument();
+
     std::vector<JsonNode> nodes;
     std::string text;
 

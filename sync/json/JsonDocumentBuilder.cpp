@@ -1,11 +1,10 @@
 #include "sync/json/JsonDocumentBuilder.hpp"
 
-#include <sys/mman.h>
-
+#include <algorithm>
 #include <cstring>
 
-#include "sync/json/JsonByteScan.hpp"
 #include "sync/json/JsonReadError.hpp"
+#include "sync/json/JsonRecycledBuffers.hpp"
 #include "sync/json/JsonText.hpp"
 
 namespace DBXSync::JsonDetail {
@@ -15,17 +14,6 @@ constexpr std::size_t FIRST_TABLE_SIZE = 64;
 constexpr std::uint32_t EMPTY = UINT32_MAX;
 // Bytes of text per node in a typical document, to reserve the nodes once.
 constexpr std::size_t BYTES_PER_NODE = 16;
-
-// Large buffers are asked for in huge pages: a large document otherwise spends a fifth of its
-// read taking page faults on them.
-constexpr std::size_t HUGE_PAGE = 2 << 20;
-
-void PreferHugePages(void* data, std::size_t bytes) {
-    if (bytes < 4 * HUGE_PAGE) return;
-    const auto start = (reinterpret_cast<std::uintptr_t>(data) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(HUGE_PAGE - 1);
-    madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-}
 
 std::uint64_t KeyHash(std::string_view key) {
     std::uint64_t hash = key.size() * 0x9E3779B97F4A7C15ULL;
@@ -46,6 +34,8 @@ JsonDocumentBuilder::JsonDocumentBuilder(std::size_t textSize)
     : _document(std::make_shared<JsonDocument>()), _table(FIRST_TABLE_SIZE, EMPTY) {
     // Decoded texts are never longer than the text read, so the buffer never moves; pages
     // reserved but not written cost no memory.
+    JsonRecycledBuffers::Take(_document->text, textSize);
+    JsonRecycledBuffers::Take(_document->nodes, textSize / BYTES_PER_NODE + 1);
     _document->text.reserve(textSize);
     _document->nodes.reserve(textSize / BYTES_PER_NODE + 1);
     PreferHugePages(_document->text.data(), _document->text.capacity());
@@ -54,6 +44,7 @@ JsonDocumentBuilder::JsonDocumentBuilder(std::size_t textSize)
 
 JsonDocumentBuilder::JsonDocumentBuilder(std::string&& text)
     : _document(std::make_shared<JsonDocument>()), _table(FIRST_TABLE_SIZE, EMPTY), _inPlace(true) {
+    JsonRecycledBuffers::Take(_document->nodes, text.size() / BYTES_PER_NODE + 1);
     _document->nodes.reserve(text.size() / BYTES_PER_NODE + 1);
     PreferHugePages(_document->nodes.data(), _document->nodes.capacity() * sizeof(JsonNode));
     _document->text = std::move(text);
@@ -86,7 +77,11 @@ void JsonDocumentBuilder::Open(JsonKind kind) {
     JsonNode node;
     node.kind = kind;
     Push(node);
-    _open.push_back({index, kind == JsonKind::Object ? ++_objects : 0, _openKeys.size()});
+    if (kind == JsonKind::Object) {
+        _open.push_back({index, ++_objects, _openKeys.size(), NO_KEY, _firstKey});
+    } else {
+        _open.push_back({index, 0, _openKeys.size()});
+    }
 }
 
 void JsonDocumentBuilder::Close(std::uint32_t members) {
@@ -101,12 +96,23 @@ void JsonDocumentBuilder::Close(std::uint32_t members) {
     node.position = _document->nodes.size();
 }
 
-bool JsonDocumentBuilder::IsKey(std::uint32_t key, std::string_view text) const {
+bool JsonDocumentBuilder::IsKey(std::uint32_t key, std::string_view text,
+                                std::size_t readable) const {
     const Key& known = _keys[key];
     if (known.size != text.size()) return false;
-    // Keys are short: compared here in words, which is quicker than calling memcmp.
     const char* a = _document->text.data() + known.position;
     const char* b = text.data();
+#if defined(__SSE2__)
+    if (readable >= KEY_HEAD) {
+        // Bytes loaded past the key's end do not count.
+        const std::size_t head = std::min(text.size(), KEY_HEAD);
+        const unsigned wanted = (1u << head) - 1;
+        if ((SameBytesMask(known.head, b) & wanted) != wanted) return false;
+        return text.size() <= KEY_HEAD ||
+               std::memcmp(a + KEY_HEAD, b + KEY_HEAD, text.size() - KEY_HEAD) == 0;
+    }
+#endif
+    // Keys are short: compared here in words, which is quicker than calling memcmp.
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
         if (EightBytesAt(a + i) != EightBytesAt(b + i)) return false;
@@ -129,12 +135,12 @@ void JsonDocumentBuilder::GrowTable() {
     _table.swap(table);
 }
 
-std::uint32_t JsonDocumentBuilder::Intern(std::string_view text) {
+std::uint32_t JsonDocumentBuilder::Intern(std::string_view text, std::size_t readable) {
     if (text.size() > UINT32_MAX) TooLarge();
     const std::size_t mask = _table.size() - 1;
     std::size_t at = KeyHash(text) & mask;
     for (; _table[at] != EMPTY; at = (at + 1) & mask) {
-        if (IsKey(_table[at], text)) return _table[at];
+        if (IsKey(_table[at], text, readable)) return _table[at];
     }
     if (_keys.size() == EMPTY) TooLarge();
     const auto key = static_cast<std::uint32_t>(_keys.size());
@@ -145,31 +151,26 @@ std::uint32_t JsonDocumentBuilder::Intern(std::string_view text) {
         _keys.push_back({_document->text.size(), static_cast<std::uint32_t>(text.size())});
         _document->text.append(text);
     }
+    Key& added = _keys.back();
+    std::memcpy(added.head, text.data(), std::min(text.size(), KEY_HEAD));
+    if (text.size() < KEY_HEAD) added.head[text.size()] = '"';
     _table[at] = key;
     if (2 * _keys.size() > _table.size()) GrowTable();
     return key;
 }
 
-bool JsonDocumentBuilder::AddKey(std::string_view text) {
-    OpenContainer& open = _open.back();
-    const std::uint32_t guess = open.lastKey == NO_KEY ? _firstKey : _keys[open.lastKey].next;
-    const std::uint32_t key = guess != NO_KEY && IsKey(guess, text) ? guess : Intern(text);
-    if (open.lastKey == NO_KEY) {
-        _firstKey = key;
-    } else {
-        _keys[open.lastKey].next = key;
-    }
-    open.lastKey = key;
+bool JsonDocumentBuilder::RepeatsLargeKey(std::uint32_t key, OpenContainer& open) {
     Key& known = _keys[key];
-    if (known.lastObject == open.object) return false;
+    if (known.lastObject == open.object) return true;
     _openKeys.push_back({key, known.lastObject});
     known.lastObject = open.object;
-    JsonNode node;
-    node.kind = JsonKind::String;
-    node.size = known.size;
-    node.position = known.position;
-    Push(node);
-    return true;
+    return false;
+}
+
+bool JsonDocumentBuilder::AddKey(std::string_view text, std::size_t readable) {
+    const std::uint32_t guess = Guess();
+    return TakeKey(guess != NO_KEY && IsKey(guess, text, readable) ? guess
+                                                                   : Intern(text, readable));
 }
 
 JsonValue JsonDocumentBuilder::Finish() {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sync/json/JsonByteScan.hpp"
 #include "sync/json/JsonDocument.hpp"
 #include "sync/json/JsonValue.hpp"
 
@@ -46,7 +47,16 @@ class JsonDocumentBuilder {
     void AddDecodedText(std::string_view token);
     void Open(JsonKind kind);
     // Adds a key to the innermost open object; false when that object has it already.
-    bool AddKey(std::string_view key);
+    // `readable`: bytes that may be read from the key's first on; with 16 or more the key is
+    // compared in one load.
+    bool AddKey(std::string_view key, std::size_t readable = 0);
+    // The length of the key guessed to come next in the innermost open object when the
+    // `readable` bytes at `at` begin with it and its closing quote, else NOT_GUESSED: most keys
+    // of a listing are told in one load this way, before their text is scanned.
+    std::size_t GuessedKeyLength(const char* at, std::size_t readable) const;
+    // Adds the key GuessedKeyLength found, like AddKey.
+    bool AddGuessedKey() { return TakeKey(Guess()); }
+    static constexpr std::size_t NOT_GUESSED = SIZE_MAX;
     // Closes the innermost open container, which has `members` members.
     void Close(std::uint32_t members);
 
@@ -64,13 +74,21 @@ class JsonDocumentBuilder {
         std::uint32_t node;
         std::uint32_t object;  // the object's serial number, for the keys
         std::size_t firstKey;
-        std::uint32_t lastKey = NO_KEY;  // the key added last, to guess the next one
+        std::uint32_t lastKey = NO_KEY;  // the key added last
+        std::uint32_t guess = NO_KEY;    // the key that followed it last time
+        std::uint64_t smallKeys = 0;     // the keys below SMALL_KEYS it has, one bit each
     };
+    // The first keys of a document, which are most of its keys, are told apart in an object
+    // by a bit each: no record to keep and give back on closing it.
+    static constexpr std::uint32_t SMALL_KEYS = 64;
+    static constexpr std::size_t KEY_HEAD = 16;
     struct Key {
         std::uint64_t position;
         std::uint32_t size;
         std::uint32_t lastObject = 0;  // serial of the innermost open object that has it
         std::uint32_t next = NO_KEY;   // the key that followed it last time
+        // Its first bytes, then (when shorter) its closing quote and zeros.
+        char head[KEY_HEAD] = {};
     };
 
     void Push(const JsonNode& node) {
@@ -79,8 +97,39 @@ class JsonDocumentBuilder {
         nodes.push_back(node);
     }
     [[noreturn]] static void TooLarge();
-    bool IsKey(std::uint32_t key, std::string_view text) const;
-    std::uint32_t Intern(std::string_view key);
+    std::uint32_t Guess() const { return _open.back().guess; }
+    // Adds `key` to the innermost open object, remembering it for the next guess.
+    bool TakeKey(std::uint32_t key) {
+        OpenContainer& open = _open.back();
+        if (open.lastKey == NO_KEY) {
+            _firstKey = key;
+        } else {
+            _keys[open.lastKey].next = key;
+        }
+        open.lastKey = key;
+        const Key& known = _keys[key];
+        open.guess = known.next;
+        if (Repeats(key, open)) return false;
+        JsonNode node;
+        node.kind = JsonKind::String;
+        node.size = known.size;
+        node.position = known.position;
+        Push(node);
+        return true;
+    }
+    bool IsKey(std::uint32_t key, std::string_view text, std::size_t readable) const;
+    std::uint32_t Intern(std::string_view key, std::size_t readable);
+    // Whether the innermost open object has `key` already; takes it for that object if not.
+    bool Repeats(std::uint32_t key, OpenContainer& open) {
+        if (key < SMALL_KEYS) {
+            const std::uint64_t bit = std::uint64_t{1} << key;
+            if ((open.smallKeys & bit) != 0) return true;
+            open.smallKeys |= bit;
+            return false;
+        }
+        return RepeatsLargeKey(key, open);
+    }
+    bool RepeatsLargeKey(std::uint32_t key, OpenContainer& open);
     void GrowTable();
 
     std::shared_ptr<JsonDocument> _document;
@@ -101,5 +150,20 @@ class JsonDocumentBuilder {
     bool _inPlace = false;
     std::vector<std::uint32_t> _escaped;  // in place: the text nodes still to decode
 };
+
+inline std::size_t JsonDocumentBuilder::GuessedKeyLength(const char* at,
+                                                         std::size_t readable) const {
+#if defined(__SSE2__)
+    const std::uint32_t guess = Guess();
+    if (guess == NO_KEY || readable < KEY_HEAD) return NOT_GUESSED;
+    const Key& known = _keys[guess];
+    if (known.size >= KEY_HEAD) return NOT_GUESSED;
+    const unsigned wanted = (2u << known.size) - 1;
+    if ((SameBytesMask(known.head, at) & wanted) != wanted) return NOT_GUESSED;
+    return known.size;
+#else
+    return NOT_GUESSED;
+#endif
+}
 
 }  // namespace DBXSync::JsonDetail

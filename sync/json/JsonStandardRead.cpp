@@ -12,8 +12,12 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 bool IsNumberCharacter(char c) {
-    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    return IsDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
 
 class StandardReader {
@@ -119,7 +123,21 @@ class StandardReader {
 
     bool ReadNumber() {
         const char* start = _at;
-        if (*start != '-' && (*start < '0' || *start > '9')) return false;
+        if (*start != '-' && !IsDigit(*start)) return false;
+        // Integers of up to 18 digits, most numbers of a listing, are taken as they are passed.
+        if (*_at == '-') ++_at;
+        const char* digits = _at;
+        std::uint64_t magnitude = 0;
+        for (; _at != _end && IsDigit(*_at); ++_at) {
+            magnitude = magnitude * 10 + static_cast<std::uint64_t>(*_at - '0');
+        }
+        constexpr std::ptrdiff_t EXACT_DIGITS = 18;
+        if (_at != digits && _at - digits <= EXACT_DIGITS &&
+            (_at == _end || !IsNumberCharacter(*_at))) {
+            const auto integer = static_cast<std::int64_t>(magnitude);
+            _builder.AddHeld(IntegerNode(*start == '-' ? -integer : integer));
+            return true;
+        }
         while (_at != _end && IsNumberCharacter(*_at)) ++_at;
         _builder.AddHeld(
             ParseAnonymousNumber(std::string_view(start, static_cast<std::size_t>(_at - start))));
@@ -158,9 +176,17 @@ class StandardReader {
             ++_at;
         }
         while (more) {
+            if (_at == _end || *_at != '"') return false;
+            const std::size_t guessed = skipEmptyKeys
+                                            ? JsonDocumentBuilder::NOT_GUESSED
+                                            : _builder.GuessedKeyLength(_at + 1, Left() - 1);
             std::string_view keyToken;
-            bool escaped = false;
-            if (_at == _end || *_at != '"' || !ScanString(keyToken, escaped)) return false;
+            if (guessed == JsonDocumentBuilder::NOT_GUESSED) {
+                bool escaped = false;
+                if (!ScanString(keyToken, escaped)) return false;
+            } else {
+                _at += guessed + 2;
+            }
             SkipSpace();
             if (_at == _end || *_at != ':') return false;
             ++_at;
@@ -172,7 +198,7 @@ class StandardReader {
                 if (!ReadValue(depth)) return false;
                 _builder.DropFrom(mark);
             } else {
-                if (!_builder.AddKey(keyToken.substr(1, keyToken.size() - 2))) return false;
+                if (!AddKey(guessed, keyToken)) return false;
                 if (!ReadValue(depth)) return false;
                 ++members;
             }
@@ -180,6 +206,14 @@ class StandardReader {
         }
         _builder.Close(members);
         return true;
+    }
+
+    std::size_t Left() const { return static_cast<std::size_t>(_end - _at); }
+
+    bool AddKey(std::size_t guessed, std::string_view keyToken) {
+        if (guessed != JsonDocumentBuilder::NOT_GUESSED) return _builder.AddGuessedKey();
+        const std::string_view key = keyToken.substr(1, keyToken.size() - 2);
+        return _builder.AddKey(key, static_cast<std::size_t>(_end - key.data()));
     }
 
     const char* _at;

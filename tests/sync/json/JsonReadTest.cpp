@@ -60,6 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                     UntypedCase{"-2147483649", std::int64_t{-2147483649}},
                     UntypedCase{"9223372036854775807", std::int64_t{INT64_MAX}},
                     UntypedCase{"9223372036854775808", std::int32_t{0}},
+                    // Either side of the longest integer taken while it is passed.
+                    UntypedCase{"999999999999999999", std::int64_t{999999999999999999}},
+                    UntypedCase{"-1000000000000000000", std::int64_t{-1000000000000000000}},
+                    UntypedCase{"-0", std::int32_t{0}}, UntypedCase{"-007", std::int32_t{-7}},
                     UntypedCase{"1e5", std::int32_t{0}}, UntypedCase{"007", std::int32_t{7}},
                     UntypedCase{"-", std::int32_t{0}}, UntypedCase{"12abc", std::int32_t{0}},
                     UntypedCase{"1.5e2", 150.0}, UntypedCase{"1.5E+2", 150.0},
@@ -157,7 +161,9 @@ TEST(JsonUntypedRead, LargeObjectsFindEveryKey) {
     ASSERT_EQ(object.size(), 100u);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(*object.Find(key(i)), JsonValue(i));
     EXPECT_FALSE(object.Find("k100"));
+    // The first keys of a document and the later ones are told apart in two ways.
     EXPECT_THROW(Read(json.substr(0, json.size() - 1) + ",\"k42\":0}"), JsonReadError);
+    EXPECT_THROW(Read(json.substr(0, json.size() - 1) + ",\"k80\":0}"), JsonReadError);
 }
 
 // Keys are kept once per document and guessed from the object before; a key repeated in one
@@ -181,6 +187,59 @@ TEST(JsonUntypedRead, RepeatedKeysAreFoundAcrossSharedKeys) {
     for (const std::string_view json : repeating) {
         EXPECT_THROW(Read(json), JsonReadError) << json;
     }
+}
+
+// A key guessed from the object before is compared in one load of its first bytes and its
+// closing quote: keys that share those bytes, or one that runs on past the guessed one, must
+// not pass for it. The white space at the end leaves room for that load.
+TEST(JsonUntypedRead, GuessedKeysAreComparedToTheirEnd) {
+    const std::string_view taken[] = {
+        R"([{"name":1,"size":2},{"names":3,"size":4},{"name":5,"siz":6},{"nam":7}])",
+        R"([{"client_modified":1},{"client_modifiedX":2},{"client_modified":3},{"client_modifie":4}])",
+        R"([{"fifteen_bytes_k":1},{"fifteen_bytes_j":2},{"sixteen_bytes_ke":3}])",
+        R"([{"a\"b":1,"c":2},{"a\"b":3,"c":4},{"a\\":5,"c":6},{"a\"":7}])",
+        R"([{"":1,"x":2},{"":3,"x":4},{"x":5}])",
+    };
+    const std::string room(16, ' ');
+    for (const std::string_view json : taken) {
+        EXPECT_EQ(JSON::ToJson(Read(std::string(json) + room)), json);
+    }
+    const std::string_view repeating[] = {
+        R"([{"name":1,"size":2},{"name":3,"name":4}])",
+        R"([{"fifteen_bytes_k":1,"b":2},{"fifteen_bytes_k":3,"fifteen_bytes_k":4}])",
+        R"([{"a\"b":1,"c":2},{"a\"b":3,"a\"b":4}])",
+        // Each key guessed right, the last one from the first object.
+        R"([{"x":1,"y":2},{"y":3,"x":4},{"y":5,"x":6,"y":7}])",
+    };
+    for (const std::string_view json : repeating) {
+        EXPECT_THROW(Read(std::string(json) + room), JsonReadError) << json;
+    }
+}
+
+// Large documents reuse the buffers of one let go before: each read still holds only its own
+// values, whether it reads a view or its own text.
+TEST(JsonUntypedRead, LargeReadsInTurnKeepTheirOwnValues) {
+    const auto listing = [](char mark) {
+        std::string json = "[";
+        for (int i = 0; json.size() < (std::size_t{9} << 20); ++i) {
+            json.append(i ? ",\"" : "\"").append(1, mark).append(std::to_string(i)).append("\"");
+        }
+        return json + "]";
+    };
+    const auto holds = [](const JsonValue& value, char mark) {
+        int i = 0;
+        for (const JsonValue& member : value.Get<JsonArray>()) {
+            if (member.Get<std::string>() != std::string(1, mark) + std::to_string(i++)) {
+                return false;
+            }
+        }
+        return i > 0;
+    };
+    EXPECT_TRUE(holds(Read(listing('a')), 'a'));
+    EXPECT_TRUE(holds(Read(listing('b')), 'b'));
+    const JsonValue kept = JSON::FromOwnedJson(listing('c'));
+    EXPECT_TRUE(holds(Read(listing('d')), 'd'));
+    EXPECT_TRUE(holds(kept, 'c'));
 }
 
 // Reading in the input's own text gives what reading a view of it gives, escapes decoded in

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "sync/json/JsonDocument.hpp"
+
+namespace DBXSync::JsonDetail {
+
+// Keeps the buffers of the last large document let go for the next read of about its size: a
+// fresh buffer costs the kernel zeroing each of its pages as they are first written. At most
+// one buffer of each kind (nodes, text) of 8 to 64 MiB is kept, its pages marked free, so that
+// the kernel takes them back whenever it wants the memory.
+class JsonRecycledBuffers {
+  public:
+    // Takes the document's large buffers, emptied; the ones kept before are let go instead.
+    static void Keep(std::vector<JsonNode>& nodes, std::string& text);
+    // Swaps a kept buffer into the empty `nodes` or `text` when it holds at least `capacity`
+    // and not much more.
+    static void Take(std::vector<JsonNode>& nodes, std::size_t capacity);
+    static void Take(std::string& text, std::size_t capacity);
+};
+
+// Asks for huge pages on a large buffer: a large document otherwise spends a fifth of its read
+// taking page faults on it.
+void PreferHugePages(void* data, std::size_t bytes);
+
+}  // namespace DBXSync::JsonDetail
