@@ -18,10 +18,20 @@ layout(location = 7) in vec4 aParams;
 uniform mat4 uViewProjection;
 )";
 
+// The material's colour under the key light and the sky light, for a normal `n` that faces
+// the eye: per pixel on smooth meshes, once a face on flat ones.
+const std::string kFaceLight = R"(
+uniform vec3 uLight;
+vec3 FaceLit(vec3 color, vec3 n) {
+    float key = max(dot(n, uLight), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    return color * (0.42 + 0.22 * sky + 0.46 * key);
+}
+)";
+
 // What the eye sees on top of the material's lit colour (a highlight and a rim), and the
 // fade into the fog; `n` faces the eye.
-const std::string kEyeTerms = R"(#version 330 core
-uniform vec3 uLight;
+const std::string kEyeTerms = "#version 330 core\n" + kFaceLight + R"(
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 vec3 EyeLight(vec3 n, vec3 toEye) {
@@ -71,9 +81,7 @@ void main() {
         vec3 n = normalize(vNormal);
         vec3 toEye = normalize(uEye - vWorld);
         if (dot(n, toEye) < 0.0) n = -n;
-        float key = max(dot(n, uLight), 0.0);
-        float sky = 0.5 + 0.5 * n.y;
-        color = color * (0.42 + 0.22 * sky + 0.46 * key) + EyeLight(n, toEye);
+        color = FaceLit(color, n) + EyeLight(n, toEye);
     }
     fragColor = vec4(Fogged(color, distance(uEye, vWorld)), vColor.a);
 }
@@ -82,9 +90,8 @@ void main() {
 // Flat faces (most of the scene): the normal is the face's, so the light that comes from
 // it alone is worked out once a face, and a pixel only adds what depends on the eye. The
 // normal turns towards the eye as in the smooth program; a face drawn at all faces the eye.
-const std::string kFlatVertex = kInputs + R"(
+const std::string kFlatVertex = kInputs + kFaceLight + R"(
 uniform vec3 uEye;
-uniform vec3 uLight;
 out vec3 vToEye;
 flat out vec3 vNormal;
 flat out vec4 vColor;
@@ -95,13 +102,7 @@ void main() {
     vec3 n = normalize(mat3(aWorld) * aNormal);
     if (dot(n, vToEye) < 0.0) n = -n;
     vNormal = n;
-    vec3 color = aColor.rgb;
-    if (aParams.x < 0.5) {
-        float key = max(dot(n, uLight), 0.0);
-        float sky = 0.5 + 0.5 * n.y;
-        color = color * (0.42 + 0.22 * sky + 0.46 * key);
-    }
-    vColor = vec4(color, aColor.a);
+    vColor = vec4(aParams.x < 0.5 ? FaceLit(aColor.rgb, n) : aColor.rgb, aColor.a);
     vUnlit = aParams.x;
     gl_Position = uViewProjection * world;
 }

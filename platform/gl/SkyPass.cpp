@@ -78,14 +78,13 @@ SkyPass::~SkyPass() {
 }
 
 void SkyPass::Draw(const Gradient& gradient) {
-    if (!uploaded_ || !(gradient == gradient_)) {
+    if (vertexCount_ == 0 || !(gradient == gradient_)) {
         const std::vector<Vertex> strip = Strip(gradient);
         glBindBuffer(GL_ARRAY_BUFFER, vertices_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(strip.size() * sizeof(Vertex)),
                      strip.data(), GL_STATIC_DRAW);
         vertexCount_ = static_cast<GLsizei>(strip.size());
         gradient_ = gradient;
-        uploaded_ = true;
     }
     // On the far plane: it shows where nothing was drawn.
     glEnable(GL_DEPTH_TEST);

@@ -21,8 +21,7 @@ class SkyPass {
     GlProgram program_;
     GLuint vao_ = 0;
     GLuint vertices_ = 0;
-    GLsizei vertexCount_ = 0;
-    bool uploaded_ = false;
+    GLsizei vertexCount_ = 0;  // none until the first gradient is uploaded
     Gradient gradient_;
 };
 
