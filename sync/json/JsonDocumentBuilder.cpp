@@ -34,19 +34,13 @@ JsonDocumentBuilder::JsonDocumentBuilder(std::size_t textSize)
     : _document(std::make_shared<JsonDocument>()), _table(FIRST_TABLE_SIZE, EMPTY) {
     // Decoded texts are never longer than the text read, so the buffer never moves; pages
     // reserved but not written cost no memory.
-    JsonRecycledBuffers::Take(_document->text, textSize);
-    JsonRecycledBuffers::Take(_document->nodes, textSize / BYTES_PER_NODE + 1);
-    _document->text.reserve(textSize);
-    _document->nodes.reserve(textSize / BYTES_PER_NODE + 1);
-    PreferHugePages(_document->text.data(), _document->text.capacity());
-    PreferHugePages(_document->nodes.data(), _document->nodes.capacity() * sizeof(JsonNode));
+    JsonRecycledBuffers::Reserve(_document->text, textSize);
+    JsonRecycledBuffers::Reserve(_document->nodes, textSize / BYTES_PER_NODE + 1);
 }
 
 JsonDocumentBuilder::JsonDocumentBuilder(std::string&& text)
     : _document(std::make_shared<JsonDocument>()), _table(FIRST_TABLE_SIZE, EMPTY), _inPlace(true) {
-    JsonRecycledBuffers::Take(_document->nodes, text.size() / BYTES_PER_NODE + 1);
-    _document->nodes.reserve(text.size() / BYTES_PER_NODE + 1);
-    PreferHugePages(_document->nodes.data(), _document->nodes.capacity() * sizeof(JsonNode));
+    JsonRecycledBuffers::Reserve(_document->nodes, text.size() / BYTES_PER_NODE + 1);
     _document->text = std::move(text);
 }
 

@@ -33,6 +33,11 @@ bool Fits(std::size_t have, std::size_t wanted) {
     return have >= wanted && have / 2 <= wanted;
 }
 
+template <class Buffer>
+std::size_t Bytes(const Buffer& buffer) {
+    return buffer.capacity() * sizeof(typename Buffer::value_type);
+}
+
 // Calls `advise` on the whole huge pages inside the buffer.
 void AdviseHugePages(void* data, std::size_t bytes, int advice) {
     const auto start = (reinterpret_cast<std::uintptr_t>(data) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
@@ -40,48 +45,46 @@ void AdviseHugePages(void* data, std::size_t bytes, int advice) {
     if (end > start) madvise(reinterpret_cast<void*>(start), end - start, advice);
 }
 
-void LetPagesGo(void* data, std::size_t bytes) {
+// Empties a buffer worth keeping and lets its pages go; false for one not worth it.
+template <class Buffer>
+bool Emptied(Buffer& buffer) {
+    if (!Keeps(Bytes(buffer))) return false;
+    buffer.clear();
 #if defined(MADV_FREE)
-    AdviseHugePages(data, bytes, MADV_FREE);
+    AdviseHugePages(buffer.data(), Bytes(buffer), MADV_FREE);
 #endif
+    return true;
+}
+
+template <class Buffer>
+void ReserveFrom(Buffer& kept, Buffer& buffer, std::size_t capacity) {
+    const std::size_t bytes = capacity * sizeof(typename Buffer::value_type);
+    if (Keeps(bytes)) {
+        const std::lock_guard lock(TheKept().mutex);
+        if (Fits(kept.capacity(), capacity)) buffer.swap(kept);
+    }
+    buffer.reserve(capacity);
+    if (bytes >= SMALLEST_KEPT) AdviseHugePages(buffer.data(), Bytes(buffer), MADV_HUGEPAGE);
 }
 
 }  // namespace
 
-void PreferHugePages(void* data, std::size_t bytes) {
-    if (bytes >= SMALLEST_KEPT) AdviseHugePages(data, bytes, MADV_HUGEPAGE);
-}
-
 void JsonRecycledBuffers::Keep(std::vector<JsonNode>& nodes, std::string& text) {
-    const bool keepNodes = Keeps(nodes.capacity() * sizeof(JsonNode));
-    const bool keepText = Keeps(text.capacity());
+    const bool keepNodes = Emptied(nodes);
+    const bool keepText = Emptied(text);
     if (!keepNodes && !keepText) return;
-    if (keepNodes) {
-        nodes.clear();
-        LetPagesGo(nodes.data(), nodes.capacity() * sizeof(JsonNode));
-    }
-    if (keepText) {
-        text.clear();
-        LetPagesGo(text.data(), text.capacity());
-    }
     Kept& kept = TheKept();
     const std::lock_guard lock(kept.mutex);
     if (keepNodes) kept.nodes.swap(nodes);
     if (keepText) kept.text.swap(text);
 }
 
-void JsonRecycledBuffers::Take(std::vector<JsonNode>& nodes, std::size_t capacity) {
-    if (!Keeps(capacity * sizeof(JsonNode))) return;
-    Kept& kept = TheKept();
-    const std::lock_guard lock(kept.mutex);
-    if (Fits(kept.nodes.capacity(), capacity)) nodes.swap(kept.nodes);
+void JsonRecycledBuffers::Reserve(std::vector<JsonNode>& nodes, std::size_t capacity) {
+    ReserveFrom(TheKept().nodes, nodes, capacity);
 }
 
-void JsonRecycledBuffers::Take(std::string& text, std::size_t capacity) {
-    if (!Keeps(capacity)) return;
-    Kept& kept = TheKept();
-    const std::lock_guard lock(kept.mutex);
-    if (Fits(kept.text.capacity(), capacity)) text.swap(kept.text);
+void JsonRecycledBuffers::Reserve(std::string& text, std::size_t capacity) {
+    ReserveFrom(TheKept().text, text, capacity);
 }
 
 }  // namespace DBXSync::JsonDetail

@@ -16,14 +16,11 @@ class JsonRecycledBuffers {
   public:
     // Takes the document's large buffers, emptied; the ones kept before are let go instead.
     static void Keep(std::vector<JsonNode>& nodes, std::string& text);
-    // Swaps a kept buffer into the empty `nodes` or `text` when it holds at least `capacity`
-    // and not much more.
-    static void Take(std::vector<JsonNode>& nodes, std::size_t capacity);
-    static void Take(std::string& text, std::size_t capacity);
+    // Makes the empty `nodes` or `text` ready for `capacity` entries: a kept buffer when one
+    // holds that and not much more, else a new one; a large one asks for huge pages, as a
+    // large document otherwise spends a fifth of its read taking page faults on it.
+    static void Reserve(std::vector<JsonNode>& nodes, std::size_t capacity);
+    static void Reserve(std::string& text, std::size_t capacity);
 };
-
-// Asks for huge pages on a large buffer: a large document otherwise spends a fifth of its read
-// taking page faults on it.
-void PreferHugePages(void* data, std::size_t bytes);
 
 }  // namespace DBXSync::JsonDetail
