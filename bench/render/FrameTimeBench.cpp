@@ -60,6 +60,20 @@ LevelData GameData() {
     return LevelData::Load(std::filesystem::path(RINGFALL_ASSETS_DIR) / "levels.json");
 }
 
+// A window taller than the display is shrunk to fit it: frames of another size than asked
+// would be measured under the asked size's name.
+bool DrawsAtAskedSize(benchmark::State& state, GameWindow& window, const Options& options) {
+    const glm::ivec2 drawn = window.ScreenSize();
+    if (drawn == glm::ivec2(options.screenWidth, options.screenHeight)) return true;
+    const std::string message = "the window draws at " + std::to_string(drawn.x) + "x" +
+                                std::to_string(drawn.y) + ", not the asked " +
+                                std::to_string(options.screenWidth) + "x" +
+                                std::to_string(options.screenHeight) +
+                                ": the display is too small (bench/render/run.sh sizes one)";
+    state.SkipWithError(message.c_str());
+    return false;
+}
+
 void MeasureFrames(benchmark::State& state, GameWindow& window) {
     std::vector<double> milliseconds;
     for (auto _ : state) {
@@ -79,6 +93,7 @@ void WindowedFrame(benchmark::State& state, const Options& windowOptions) {
     Options options = BenchOptions(windowOptions, data_dir);
     options.autoplay = true;
     GameWindow window(options, false);
+    if (!DrawsAtAskedSize(state, window, options)) return;
     GameSession session(options, GameData(), RINGFALL_ASSETS_DIR);
     window.Attach(session);
     // The first frames compile shaders and upload meshes.
@@ -92,6 +107,7 @@ void WindowedFrameWithSmallPromotion(benchmark::State& state, const Options& win
     Options options = BenchOptions(windowOptions, data_dir);
     options.demoStore = true;
     GameWindow window(options, false);
+    if (!DrawsAtAskedSize(state, window, options)) return;
     GameSession session(options, GameData(), RINGFALL_ASSETS_DIR);
     window.Attach(session);
     auto* promotion = MyMonetization::WaveAds::WaveAds::Instance();
