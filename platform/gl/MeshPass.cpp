@@ -1,6 +1,7 @@
 #include "platform/gl/MeshPass.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <string>
 #include <unordered_map>
@@ -145,12 +146,10 @@ MeshPass::~MeshPass() {
     glDeleteBuffers(1, &instanceBuffer_);
 }
 
-void MeshPass::DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& all) {
+void MeshPass::DrawInstances(const GpuMesh& mesh, std::vector<Instance>& instances) {
     if (mesh.indexCount == 0) return;
-    std::vector<Instance> instances;
-    instances.reserve(all.size());
-    std::copy_if(all.begin(), all.end(), std::back_inserter(instances), [&](const Instance& i) {
-        return frustum_.MayShow(mesh.bounds.Transformed(i.world));
+    std::erase_if(instances, [&](const Instance& i) {
+        return !frustum_.MayShow(mesh.bounds.Transformed(i.world));
     });
     if (instances.empty()) return;
     (mesh.flatFaces ? flat_ : smooth_).Use();
@@ -161,23 +160,24 @@ void MeshPass::DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& a
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
                  GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+    // Attributes 2 to 7: the world matrix's four columns, the colour, the parameters.
+    const size_t offsets[] = {offsetof(Instance, world),
+                              offsetof(Instance, world) + sizeof(glm::vec4),
+                              offsetof(Instance, world) + 2 * sizeof(glm::vec4),
+                              offsetof(Instance, world) + 3 * sizeof(glm::vec4),
+                              offsetof(Instance, color),
+                              offsetof(Instance, params)};
+    for (GLuint i = 0; i < std::size(offsets); ++i) {
+        glEnableVertexAttribArray(2 + i);
+        glVertexAttribDivisor(2 + i, 1);
+    }
     for (size_t first = 0; first < instances.size(); first += kInstancesPerFlush) {
         const size_t count = std::min(kInstancesPerFlush, instances.size() - first);
         const size_t base = first * sizeof(Instance);
-        for (GLuint column = 0; column < 4; ++column) {
-            glEnableVertexAttribArray(2 + column);
-            glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<const void*>(base + column * sizeof(glm::vec4)));
-            glVertexAttribDivisor(2 + column, 1);
+        for (GLuint i = 0; i < std::size(offsets); ++i) {
+            glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<const void*>(base + offsets[i]));
         }
-        glEnableVertexAttribArray(6);
-        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<const void*>(base + offsetof(Instance, color)));
-        glVertexAttribDivisor(6, 1);
-        glEnableVertexAttribArray(7);
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<const void*>(base + offsetof(Instance, params)));
-        glVertexAttribDivisor(7, 1);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(count));
         glFlush();

@@ -45,9 +45,10 @@ class MeshPass {
     static Instance InstanceOf(const SceneItems::Item<const MeshRenderer>& item);
     void Begin(const View& view);
     static void End();
-    // Only the instances that may show: a software GL shades the vertices of the others and
-    // sets up their triangles on the calling thread, to draw no pixel.
-    void DrawInstances(const GpuMesh& mesh, const std::vector<Instance>& instances);
+    // Only the instances that may show, which are all `instances` keeps: a software GL shades
+    // the vertices of the others and sets up their triangles on the calling thread, to draw
+    // no pixel.
+    void DrawInstances(const GpuMesh& mesh, std::vector<Instance>& instances);
 
     GlProgram smooth_;
     GlProgram flat_;
