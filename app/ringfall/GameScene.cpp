@@ -7,15 +7,16 @@
 #include "app/ringfall/PieceFade.hpp"
 #include "app/ringfall/PromoViews.hpp"
 #include "ball/Ball.hpp"
-#include "crosspromo/WaveAds.hpp"
 #include "ball/BallMover.hpp"
 #include "ball/CameraScaler.hpp"
 #include "ball/FireBall.hpp"
+#include "crosspromo/WaveAds.hpp"
 #include "effects/EffectProc.hpp"
 #include "game/GameManager.hpp"
 #include "level/Figure.hpp"
 #include "level/FigurePart.hpp"
 #include "level/FinishGround.hpp"
+#include "level/HiddenPieces.hpp"
 #include "level/RoadBuilder.hpp"
 #include "level/RotateSpin.hpp"
 #include "level/ShapeMan.hpp"
@@ -257,6 +258,8 @@ GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
     cameraObject->AddComponent<platform::Camera>()->fieldOfView = 60;
     cameraObject->AddComponent<CameraScaler>();
     auto* sky = cameraObject->AddComponent<platform::SkyBackground>();
+    // Added after the core's spin and the camera's move: it sees the tower as it is drawn.
+    core->AddComponent<HiddenPieces>()->m_eye = cameraObject;
 
     GameObject* controller = scene.CreateObject("Game");
     controller->SetActive(false);

@@ -14,7 +14,10 @@
 #include "app/ringfall/GameSession.hpp"
 #include "app/ringfall/GameWindow.hpp"
 #include "app/ringfall/LevelData.hpp"
+#include "level/HiddenPieces.hpp"
+#include "level/RoadBuilder.hpp"
 #include "platform/core/MainLoop.hpp"
+#include "platform/render/MeshRenderer.hpp"
 #include "platform/widgets/FontLibrary.hpp"
 #include "platform/widgets/WidgetLayout.hpp"
 #include "ui/UIManager.hpp"
@@ -176,6 +179,41 @@ TEST_F(PixelTest, TheHudDrawsBothLevelNumbers) {
     }
     EXPECT_GT(expected(right).count, expected(left).count * 5 / 4)
         << "the two digits must differ to tell them apart";
+}
+
+// What the tower hides is left out of the picture; with every piece drawn, the same moment
+// has the same pixels. The bot plays on between looks: the tower spins, rings break, the
+// camera follows the ball down.
+TEST_F(PixelTest, PiecesLeftOutBehindTheTowerChangeNoPixel) {
+    options_.autoplay = true;
+    Start(60);
+    const platform::GameObject& rings = *session_->game().road->m_objCore;
+    auto* hidden = rings.GetComponent<HiddenPieces>();
+    ASSERT_NE(hidden, nullptr);
+    auto leftOut = [&] {
+        int count = 0;
+        for (size_t r = 0; r < rings.childCount(); ++r) {
+            const platform::GameObject& ring = *rings.GetChild(r);
+            for (size_t p = 0; p < ring.childCount(); ++p) {
+                const auto* piece = ring.GetChild(p)->GetComponent<platform::MeshRenderer>();
+                if (piece && !piece->enabled()) ++count;
+            }
+        }
+        return count;
+    };
+    for (int look = 1; look <= 4; ++look) {
+        SCOPED_TRACE("look " + std::to_string(look));
+        Frames(240);
+        // No time passes between the two pictures.
+        window_->Frame(0);
+        const platform::Texture2D culled = window_->ReadFrame();
+        EXPECT_GT(leftOut(), 20);
+        hidden->SetEnabled(false);
+        window_->Frame(0);
+        EXPECT_EQ(leftOut(), 0);
+        EXPECT_TRUE(window_->ReadFrame().Pixels() == culled.Pixels());
+        hidden->SetEnabled(true);
+    }
 }
 
 TEST_F(PixelTest, TheMenuGoesWithTheFirstPressOnTheGame) {
