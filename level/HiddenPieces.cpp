@@ -21,19 +21,18 @@ float Azimuth(const platform::Vector3& direction) {
     return std::atan2(-direction.z, direction.x);
 }
 
-bool Standing(const platform::GameObject& ring) {
-    const auto* figure = ring.GetComponent<Figure>();
+bool Standing(const platform::GameObject& ring, const Figure* figure) {
     return figure && !figure->IsKilled() && ring.activeInHierarchy() &&
            ring.childCount() == static_cast<size_t>(figure->m_numParts);
 }
 
 }  // namespace
 
-void HiddenPieces::HideFarPieces(const platform::GameObject& ring, const platform::Vector3& eye) {
-    const auto* figure = ring.GetComponent<Figure>();
+void HiddenPieces::HideFarPieces(const platform::GameObject& ring, const Figure& figure,
+                                 const platform::Vector3& eye) {
     const float eyeAzimuth = Azimuth(eye - ring.transform().position());
     // A piece spans less than its share of the ring (the gap between pieces).
-    const float span = kTurn / static_cast<float>(figure->m_numParts);
+    const float span = kTurn / static_cast<float>(figure.m_numParts);
     for (size_t i = 0; i < ring.childCount(); ++i) {
         platform::GameObject& piece = *ring.GetChild(i);
         auto* renderer = piece.GetComponent<platform::MeshRenderer>();
@@ -62,11 +61,14 @@ void HiddenPieces::Update() {
     int standingAbove = 0;
     for (size_t i = 0; i < rings.childCount(); ++i) {
         const platform::GameObject& ring = *rings.GetChild(i);
-        if (!Standing(ring)) {
+        const auto* figure = ring.GetComponent<Figure>();
+        if (!Standing(ring, figure)) {
             standingAbove = 0;
             continue;
         }
-        if (standingAbove >= 2 && eye.y > ring.transform().position().y) HideFarPieces(ring, eye);
+        if (standingAbove >= 2 && eye.y > ring.transform().position().y) {
+            HideFarPieces(ring, *figure, eye);
+        }
         ++standingAbove;
     }
 }

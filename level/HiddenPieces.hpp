@@ -6,6 +6,8 @@
 #include "platform/core/Handle.hpp"
 #include "platform/render/MeshRenderer.hpp"
 
+class Figure;
+
 namespace platform {
 class GameObject;
 }
@@ -25,7 +27,8 @@ class HiddenPieces : public platform::Component {
     platform::Handle<platform::GameObject> m_eye;
 
   private:
-    void HideFarPieces(const platform::GameObject& ring, const platform::Vector3& eye);
+    void HideFarPieces(const platform::GameObject& ring, const Figure& figure,
+                       const platform::Vector3& eye);
     void ShowHidden();
 
     // What this frame leaves out, shown again first thing next frame: a piece may have left
