@@ -29,7 +29,7 @@ void DownloadToCache(const std::shared_ptr<DropboxRequestLayer>& layer,
     std::filesystem::path temporary;
     try {
         copy = cache->GetPathInCache(dropboxPath);
-        temporary = LocalCache::NewTemporaryFileBeside(copy);
+        temporary = cache->TemporaryPathBeside(copy);
     } catch (const Utils::BadAccessTokenError&) {
         throw;
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "sync/cache/CacheNames.hpp"
 #include "sync/json/Json.hpp"
 #include "sync/util/DropboxSyncUtils.hpp"
 
@@ -20,26 +21,11 @@ using Model::DBXFile;
 using Utils::DropboxSyncUtils;
 
 constexpr std::size_t TOKEN_PREFIX_CHARACTERS = 5;
+// A key the store's records never carry, so records of older versions read as before.
+constexpr std::string_view REMOTE_CONTENT_HASH_KEY = "remoteContentHash";
 
 [[noreturn]] void ThrowErrno(const std::string& what, const fs::path& path) {
     throw std::system_error(errno, std::generic_category(), what + " " + path.string());
-}
-
-// One path component as a file name of its own: "/" and control characters (NUL among them)
-// written as %XX.
-std::string SafeComponent(std::string_view component) {
-    std::string safe;
-    for (const char c : component) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '/') {
-            char escape[4];
-            std::snprintf(escape, sizeof escape, "%%%02X", byte);
-            safe += escape;
-        } else {
-            safe += c;
-        }
-    }
-    return safe;
 }
 
 // The first `count` code points of `text`.
@@ -53,7 +39,8 @@ std::string_view FirstCharacters(std::string_view text, std::size_t count) {
 }
 
 void SyncFolderOf(const fs::path& file) {
-    const int fd = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -69,7 +56,7 @@ LocalCache::LocalCache(fs::path persistentDataPath, std::string accessToken, Dro
 fs::path LocalCache::CacheFolderPathForToken() const {
     DropboxSyncUtils::ValidateAccessToken(_accessToken);
     return fs::absolute(_PersistentDataPath /
-                        SafeComponent(FirstCharacters(_accessToken, TOKEN_PREFIX_CHARACTERS)));
+                        CacheNames::CopyName(FirstCharacters(_accessToken, TOKEN_PREFIX_CHARACTERS)));
 }
 
 fs::path LocalCache::GetPathInCache(std::string_view dropboxPath) const {
@@ -81,44 +68,88 @@ fs::path LocalCache::GetPathInCache(std::string_view dropboxPath) const {
         const std::string_view component = rest.substr(0, slash);
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
         if (component.empty() || component == "." || component == "..") continue;
-        location /= SafeComponent(component);
+        location /= CacheNames::CopyName(component);
     }
     return location;
 }
 
 fs::path LocalCache::GetMetadataFilePath(std::string_view dropboxPath) const {
-    fs::path location = GetPathInCache(dropboxPath);
+    const fs::path location = GetPathInCache(dropboxPath);
     // The root is the cache folder itself; its metadata name stays inside it.
     if (location == CacheFolderPathForToken()) return location / METADATA_EXTENSION;
-    location += METADATA_EXTENSION;
-    return location;
+    return location.parent_path() / CacheNames::RecordName(location.filename().string());
 }
 
 bool LocalCache::IsFileCached(std::string_view dropboxPath) const {
-    const std::optional<DBXFile> metadata = ParseLocalMetadata(GetMetadataFilePath(dropboxPath));
-    if (!metadata) return false;
+    const std::optional<LocalRecord> record = ParseLocalRecord(GetMetadataFilePath(dropboxPath));
+    if (!record || record->file.deletedOnRemote || record->remoteContentHash) return false;
     std::error_code error;
     const fs::path copy = GetPathInCache(dropboxPath);
     if (!fs::is_regular_file(copy, error)) return false;
     const auto size = fs::file_size(copy, error);
-    return !error && static_cast<std::int64_t>(size) == metadata->filesize;
+    return !error && static_cast<std::int64_t>(size) == record->file.filesize;
 }
 
 std::optional<DBXFile> LocalCache::GetLocalMetadataForFile(std::string_view dropboxFilePath) const {
-    _log.Log("GetLocalMetadataForFile " + std::string(dropboxFilePath));
-    const fs::path metadataPath = GetMetadataFilePath(dropboxFilePath);
-    _log.Log("Local metadata path: " + metadataPath.string());
-    return ParseLocalMetadata(metadataPath);
+    std::optional<LocalRecord> record = GetLocalRecord(dropboxFilePath);
+    if (!record) return std::nullopt;
+    return std::move(record->file);
 }
 
 std::optional<DBXFile> LocalCache::ParseLocalMetadata(const fs::path& localMetadataPath) {
+    std::optional<LocalRecord> record = ParseLocalRecord(localMetadataPath);
+    if (!record) return std::nullopt;
+    return std::move(record->file);
+}
+
+std::optional<LocalRecord> LocalCache::ParseLocalRecord(const fs::path& localMetadataPath) {
     std::ifstream in(localMetadataPath, std::ios::binary);
     if (!in) return std::nullopt;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
-        return JSON::FromJson<DBXFile>(text);
+        std::optional<DBXFile> file = JSON::FromJson<DBXFile>(text);
+        if (!file) return std::nullopt;
+        LocalRecord record{std::move(*file), std::nullopt};
+        if (text.find(REMOTE_CONTENT_HASH_KEY) != std::string::npos) {
+            const std::optional<JsonObject> object = JSON::FromJson<JsonObject>(text);
+            if (const auto hash = object ? object->Find(REMOTE_CONTENT_HASH_KEY) : std::nullopt) {
+                if (const auto text = hash->TryGet<std::string>()) record.remoteContentHash = *text;
+            }
+        }
+        return record;
     } catch (const std::exception&) {
         return std::nullopt;
+    }
+}
+
+std::optional<LocalRecord> LocalCache::GetLocalRecord(std::string_view dropboxFilePath) const {
+    _log.Log("GetLocalMetadataForFile " + std::string(dropboxFilePath));
+    const fs::path metadataPath = GetMetadataFilePath(dropboxFilePath);
+    _log.Log("Local metadata path: " + metadataPath.string());
+    return ParseLocalRecord(metadataPath);
+}
+
+void LocalCache::RecordRemoteState(std::string_view dropboxPath, const DBXFile& remote,
+                                   const std::optional<std::string>& copyHash) const {
+    const fs::path copy = GetPathInCache(dropboxPath);
+    std::error_code error;
+    const bool copyExists = fs::is_regular_file(copy, error);
+    const auto copySize = copyExists ? fs::file_size(copy, error) : 0;
+    if (!copyExists || (copyHash && copyHash == remote.contentHash)) {
+        WriteRecord(dropboxPath, {remote, std::nullopt});
+        return;
+    }
+    const std::optional<LocalRecord> record = GetLocalRecord(dropboxPath);
+    const bool described = record && !record->file.deletedOnRemote && !error &&
+                           static_cast<std::int64_t>(copySize) == record->file.filesize &&
+                           (!copyHash || copyHash == record->file.contentHash);
+    if (!described) {
+        DeleteFileFromCache(dropboxPath);
+        WriteRecord(dropboxPath, {remote, std::nullopt});
+    } else if (record->file.contentHash == remote.contentHash) {
+        WriteRecord(dropboxPath, {remote, std::nullopt});
+    } else {
+        WriteRecord(dropboxPath, {record->file, remote.contentHash});
     }
 }
 
@@ -128,9 +159,21 @@ void LocalCache::SaveFileMetadata(const DBXFile& fileMetadata) const {
 
 void LocalCache::SaveFileMetadataFor(std::string_view dropboxPath,
                                      const DBXFile& fileMetadata) const {
-    const std::string text = JSON::ToJson(fileMetadata);
-    WriteFileAtomically(GetMetadataFilePath(dropboxPath),
-                        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    WriteRecord(dropboxPath, {fileMetadata, std::nullopt});
+}
+
+void LocalCache::WriteRecord(std::string_view dropboxPath, const LocalRecord& record) const {
+    std::string text = JSON::ToJson(record.file);
+    if (record.remoteContentHash) {
+        text.pop_back();
+        text += ",\"";
+        text += REMOTE_CONTENT_HASH_KEY;
+        text += "\":";
+        text += JSON::ToJson(*record.remoteContentHash);
+        text += '}';
+    }
+    const fs::path target = GetMetadataFilePath(dropboxPath);
+    WriteFileThrough(TemporaryPathBeside(target), target, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 void LocalCache::RemoveFileMetadata(std::string_view dropboxPath) const {
@@ -151,14 +194,26 @@ void LocalCache::DeleteFileFromCache(std::string_view dropboxPath) const {
     }
 }
 
-fs::path LocalCache::NewTemporaryFileBeside(const fs::path& target) {
-    fs::create_directories(target.parent_path());
-    std::string name = (target.parent_path() / ("." + target.filename().string())).string() +
-                       ".tmp-XXXXXX";
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) ThrowErrno("cannot create a temporary file beside", target);
-    ::close(fd);
-    return name;
+fs::path LocalCache::TemporaryPathBeside(const fs::path& target) const {
+    const fs::path folder = target.parent_path();
+    fs::create_directories(folder);
+    bool first = false;
+    {
+        std::lock_guard lock(_sweptLock);
+        first = _sweptFolders.insert(folder).second;
+    }
+    if (first) CacheNames::RemoveLeftoversIn(folder);
+    return CacheNames::TemporaryNameIn(folder);
+}
+
+void LocalCache::RemoveLeftoversBelow(const fs::path& folder) {
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) return;
+    CacheNames::RemoveLeftoversIn(folder);
+    for (auto entry = fs::recursive_directory_iterator(folder, error);
+         !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        if (entry->is_directory(error)) CacheNames::RemoveLeftoversIn(entry->path());
+    }
 }
 
 void LocalCache::MoveIntoPlace(const fs::path& temporary, const fs::path& target) {
@@ -173,9 +228,16 @@ void LocalCache::MoveIntoPlace(const fs::path& temporary, const fs::path& target
 }
 
 void LocalCache::WriteFileAtomically(const fs::path& target, std::span<const std::uint8_t> bytes) {
-    const fs::path temporary = NewTemporaryFileBeside(target);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    bool written = fd >= 0;
+    const fs::path folder = target.parent_path();
+    if (!folder.empty()) fs::create_directories(folder);
+    WriteFileThrough(CacheNames::TemporaryNameIn(folder), target, bytes);
+}
+
+void LocalCache::WriteFileThrough(const fs::path& temporary, const fs::path& target,
+                                  std::span<const std::uint8_t> bytes) {
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) ThrowErrno("cannot create a temporary file beside", target);
+    bool written = true;
     for (std::size_t done = 0; written && done < bytes.size();) {
         const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (wrote < 0 && errno == EINTR) continue;
@@ -183,7 +245,7 @@ void LocalCache::WriteFileAtomically(const fs::path& target, std::span<const std
         if (written) done += static_cast<std::size_t>(wrote);
     }
     written = written && ::fsync(fd) == 0;
-    if (fd >= 0) written = ::close(fd) == 0 && written;
+    written = ::close(fd) == 0 && written;
     if (!written) {
         const int failure = errno;
         std::error_code ignored;

@@ -24,13 +24,14 @@ void SyncEngine::FileGetRemoteChanges(std::string path,
     const fs::path copy = _cache->GetPathInCache(path);
     std::error_code missing;
     const bool copyExists = fs::is_regular_file(copy, missing);
-    std::optional<DBXFile> local = _cache->GetLocalMetadataForFile(path);
+    std::optional<Cache::LocalRecord> local = _cache->GetLocalRecord(path);
     const DropboxSyncLog& log = _layer->Log();
     Operations::GetFileMetadata(
         _layer, path,
         [self = shared_from_this(), path, copy, copyExists, local, onResult, onError,
          saveChangesInfoLocally, &log](DropboxRequestResult<std::shared_ptr<DBXFile>> remote) {
             std::optional<DBXFileChange> change;
+            std::optional<std::string> copyHash;
             if (remote.error) {
                 log.Log("Failed to get remote metadata for file " + path);
                 if (remote.error->ErrorType() != DBXErrorType::RemotePathNotFound) {
@@ -42,23 +43,28 @@ void SyncEngine::FileGetRemoteChanges(std::string path,
                     ReportOutcome(onError, *remote.error);
                     return;
                 }
-                change = local->deletedOnRemote
-                             ? DBXFileChange(*local, DBXFileChangeType::None)
+                change = local->file.deletedOnRemote
+                             ? DBXFileChange(local->file, DBXFileChangeType::None)
                              : DBXFileChange(DBXFile::DeletedOnRemote(path),
                                              DBXFileChangeType::Deleted);
             } else {
                 log.Log("Got remote metadata for file " + path);
                 const DBXFile& metadata = *remote.data;
-                if (!local || local->deletedOnRemote) {
+                if (!local || local->file.deletedOnRemote) {
                     log.Log("local metadata file doesnt exist - consider as new file added");
                     change = DBXFileChange(metadata, DBXFileChangeType::Added);
+                } else if (local->remoteContentHash &&
+                           local->remoteContentHash == metadata.contentHash) {
+                    // Reported when it was first seen; the copy still waits for its download.
+                    change = DBXFileChange(metadata, DBXFileChangeType::None);
                 } else {
                     log.Log("local metadata file exists and we knew this file existed on remote");
                     log.Log("check if remote content has changed");
-                    std::optional<std::string> localHash = local->contentHash;
+                    std::optional<std::string> localHash = local->file.contentHash;
                     try {
                         if (copyExists) {
-                            localHash = Utils::DropboxSyncUtils::GetDropboxContentHashForFile(copy);
+                            copyHash = Utils::DropboxSyncUtils::GetDropboxContentHashForFile(copy);
+                            localHash = copyHash;
                         }
                     } catch (const std::exception& e) {
                         ReportOutcome(onError,
@@ -76,7 +82,11 @@ void SyncEngine::FileGetRemoteChanges(std::string path,
             }
             if (saveChangesInfoLocally) {
                 try {
-                    self->_cache->SaveFileMetadataFor(path, change->file);
+                    if (change->file.deletedOnRemote) {
+                        self->_cache->SaveFileMetadataFor(path, change->file);
+                    } else {
+                        self->_cache->RecordRemoteState(path, change->file, copyHash);
+                    }
                 } catch (const std::exception& e) {
                     ReportOutcome(onError, DBXError(e.what(), DBXErrorType::LocalFileSystemError));
                     return;
@@ -126,6 +136,51 @@ void SyncEngine::UpdateFileFromRemote(std::string path, std::function<void()> on
         onError, true);
 }
 
+FileChanges SyncEngine::CompareWithListing(const std::string& folderPath,
+                                           const ItemList& listing) const {
+    const Cache::LocalCache& cache = *_cache;
+    FileChanges changes;
+    std::set<std::string> listed;
+    for (const auto& item : listing) {
+        const auto file = std::dynamic_pointer_cast<DBXFile>(item);
+        if (!file || !file->path) continue;
+        listed.insert(*file->path);
+        const std::optional<Cache::LocalRecord> local = cache.GetLocalRecord(*file->path);
+        if (!local || local->file.deletedOnRemote) {
+            changes.emplace_back(*file, DBXFileChangeType::Added);
+        } else if (local->LastSeenContentHash() != file->contentHash) {
+            changes.emplace_back(*file, DBXFileChangeType::Modified);
+        }
+    }
+    std::error_code error;
+    const fs::path folder = cache.GetPathInCache(folderPath);
+    if (!fs::is_directory(folder, error)) return changes;
+    for (auto entry = fs::recursive_directory_iterator(folder, error);
+         !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        if (!entry->is_regular_file(error) ||
+            entry->path().extension() != Cache::LocalCache::METADATA_EXTENSION) {
+            continue;
+        }
+        const std::optional<DBXFile> local = Cache::LocalCache::ParseLocalMetadata(entry->path());
+        if (!local || !local->path || local->deletedOnRemote || listed.count(*local->path) != 0) {
+            continue;
+        }
+        changes.emplace_back(DBXFile::DeletedOnRemote(*local->path), DBXFileChangeType::Deleted);
+    }
+    return changes;
+}
+
+void SyncEngine::SaveChanges(const FileChanges& changes) const {
+    for (const DBXFileChange& change : changes) {
+        const std::string path = change.file.path.value_or("/");
+        if (change.changeType == DBXFileChangeType::Deleted) {
+            _cache->SaveFileMetadataFor(path, change.file);
+        } else {
+            _cache->RecordRemoteState(path, change.file, std::nullopt);
+        }
+    }
+}
+
 void SyncEngine::FolderGetRemoteChanges(
     std::string folderPath, std::function<void(DropboxRequestResult<FileChanges>)> onResult,
     bool saveChangesInfoLocally) {
@@ -138,42 +193,10 @@ void SyncEngine::FolderGetRemoteChanges(
                 ReportOutcome(onResult, Result::Error(*listing.error));
                 return;
             }
-            const Cache::LocalCache& cache = *self->_cache;
-            FileChanges changes;
-            std::set<std::string> listed;
-            for (const auto& item : listing.data) {
-                const auto file = std::dynamic_pointer_cast<DBXFile>(item);
-                if (!file || !file->path) continue;
-                listed.insert(*file->path);
-                const std::optional<DBXFile> local = cache.GetLocalMetadataForFile(*file->path);
-                if (!local || local->deletedOnRemote) {
-                    changes.emplace_back(*file, DBXFileChangeType::Added);
-                } else if (local->contentHash != file->contentHash) {
-                    changes.emplace_back(*file, DBXFileChangeType::Modified);
-                }
-            }
-            std::error_code error;
-            const fs::path folder = cache.GetPathInCache(folderPath);
-            if (fs::is_directory(folder, error)) {
-                for (auto entry = fs::recursive_directory_iterator(folder, error);
-                     !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-                    if (!entry->is_regular_file(error) ||
-                        entry->path().extension() != Cache::LocalCache::METADATA_EXTENSION) {
-                        continue;
-                    }
-                    const std::optional<DBXFile> local =
-                        Cache::LocalCache::ParseLocalMetadata(entry->path());
-                    if (!local || !local->path || local->deletedOnRemote ||
-                        listed.count(*local->path) != 0) {
-                        continue;
-                    }
-                    changes.emplace_back(DBXFile::DeletedOnRemote(*local->path),
-                                         DBXFileChangeType::Deleted);
-                }
-            }
+            FileChanges changes = self->CompareWithListing(folderPath, listing.data);
             if (saveChangesInfoLocally) {
                 try {
-                    for (const DBXFileChange& change : changes) cache.SaveFileMetadata(change.file);
+                    self->SaveChanges(changes);
                 } catch (const std::exception& e) {
                     ReportOutcome(onResult,
                                   Result::Error(DBXError(e.what(), DBXErrorType::LocalFileSystemError)));

@@ -14,14 +14,25 @@ namespace fs = std::filesystem;
 using Model::DBXError;
 using Model::DBXErrorType;
 using Model::DBXFileChange;
-using Result = DropboxRequestResult<Bytes>;
 
 namespace {
 
-std::optional<Bytes> ReadCopy(const fs::path& copy) {
+// A retrieval's answer from the copy: its bytes, or only its path, for which nothing is read.
+template <class T>
+std::optional<T> ReadCopy(const fs::path& copy);
+
+template <>
+std::optional<Bytes> ReadCopy<Bytes>(const fs::path& copy) {
     std::ifstream in(copy, std::ios::binary);
     if (!in) return std::nullopt;
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+template <>
+std::optional<std::string> ReadCopy<std::string>(const fs::path& copy) {
+    std::error_code error;
+    if (!fs::is_regular_file(copy, error)) return std::nullopt;
+    return copy.string();
 }
 
 }  // namespace
@@ -30,9 +41,11 @@ ProgressCallback SyncEngine::OnMainThread(ProgressCallback onProgress) {
     return Operations::OnMainThread(_layer, std::move(onProgress));
 }
 
-void SyncEngine::ReturnCachedResult(const std::string& path, const ResultCallback<Bytes>& onResult) {
-    std::optional<Bytes> bytes = ReadCopy(_cache->GetPathInCache(path));
-    if (!bytes) {
+template <class T>
+void SyncEngine::ReturnCachedResult(const std::string& path, const ResultCallback<T>& onResult) {
+    using Result = DropboxRequestResult<T>;
+    std::optional<T> answer = ReadCopy<T>(_cache->GetPathInCache(path));
+    if (!answer) {
         _layer->Log().Log("cache doesnt have file");
         Operations::DeliverOnMainThread(
             _layer, onResult,
@@ -40,11 +53,13 @@ void SyncEngine::ReturnCachedResult(const std::string& path, const ResultCallbac
                                    DBXErrorType::RemotePathNotFound)));
         return;
     }
-    Operations::DeliverOnMainThread(_layer, onResult, Result(std::move(*bytes)));
+    Operations::DeliverOnMainThread(_layer, onResult, Result(std::move(*answer)));
 }
 
-void SyncEngine::SubscribeToUpdates(const std::string& path, const ResultCallback<Bytes>& onResult,
+template <class T>
+void SyncEngine::SubscribeToUpdates(const std::string& path, const ResultCallback<T>& onResult,
                                     const ProgressCallback& onProgress) {
+    using Result = DropboxRequestResult<T>;
     std::weak_ptr<SyncEngine> weak = weak_from_this();
     // A check that comes round while this retrieval's update is still downloading still sees
     // the old record; it would fetch the same change again and answer it twice.
@@ -66,8 +81,10 @@ void SyncEngine::SubscribeToUpdates(const std::string& path, const ResultCallbac
     });
 }
 
-void SyncEngine::RetrieveOnline(const std::string& path, const ResultCallback<Bytes>& onResult,
+template <class T>
+void SyncEngine::RetrieveOnline(const std::string& path, const ResultCallback<T>& onResult,
                                 const ProgressCallback& onProgress, bool receiveUpdates) {
+    using Result = DropboxRequestResult<T>;
     UpdateFileFromRemote(
         path,
         [self = shared_from_this(), path, onResult, onProgress, receiveUpdates] {
@@ -82,9 +99,10 @@ void SyncEngine::RetrieveOnline(const std::string& path, const ResultCallback<By
         });
 }
 
-void SyncEngine::GetFileAsBytes(std::string path, ResultCallback<Bytes> onResult,
-                                ProgressCallback onProgress, bool useCachedFirst,
-                                bool useCachedIfOffline, bool receiveUpdates) {
+template <class T>
+void SyncEngine::Retrieve(std::string path, ResultCallback<T> onResult, ProgressCallback onProgress,
+                          bool useCachedFirst, bool useCachedIfOffline, bool receiveUpdates) {
+    using Result = DropboxRequestResult<T>;
     if (Utils::DropboxSyncUtils::IsBadDropboxPath(path)) {
         ReportOutcome(onResult, Result::Error(DBXError("Cant get file: bad path " + path,
                                                        DBXErrorType::BadRequest)));
@@ -120,8 +138,8 @@ void SyncEngine::GetFileAsBytes(std::string path, ResultCallback<Bytes> onResult
                 std::weak_ptr<SyncEngine> weak = self;
                 self->_recoverOnce([weak, path, onResult, onProgress, useCachedIfOffline] {
                     if (const auto engine = weak.lock()) {
-                        engine->GetFileAsBytes(path, onResult, onProgress, false,
-                                               useCachedIfOffline, true);
+                        engine->Retrieve<T>(path, onResult, onProgress, false,
+                                            useCachedIfOffline, true);
                     }
                 });
                 self->SubscribeToUpdates(path, onResult, onProgress);
@@ -141,24 +159,20 @@ void SyncEngine::GetFileAsBytes(std::string path, ResultCallback<Bytes> onResult
     });
 }
 
+void SyncEngine::GetFileAsBytes(std::string path, ResultCallback<Bytes> onResult,
+                                ProgressCallback onProgress, bool useCachedFirst,
+                                bool useCachedIfOffline, bool receiveUpdates) {
+    Retrieve<Bytes>(std::move(path), std::move(onResult), std::move(onProgress), useCachedFirst,
+                    useCachedIfOffline, receiveUpdates);
+}
+
+// The same flow as the bytes, answering with the copy's path: a video of hundreds of
+// megabytes is not read only to be handed over by name.
 void SyncEngine::GetFileAsLocalCachedPath(std::string path, ResultCallback<std::string> onResult,
                                           ProgressCallback onProgress, bool useCachedFirst,
                                           bool useCachedIfOffline, bool receiveUpdates) {
-    const std::string dropboxPath = path;
-    GetFileAsBytes(
-        std::move(path),
-        [self = shared_from_this(), dropboxPath, onResult](Result result) {
-            using PathResult = DropboxRequestResult<std::string>;
-            if (result.error) {
-                Operations::DeliverOnMainThread(self->_layer, onResult,
-                                                PathResult::Error(*result.error));
-                return;
-            }
-            Operations::DeliverOnMainThread(
-                self->_layer, onResult,
-                PathResult(self->_cache->GetPathInCache(dropboxPath).string()));
-        },
-        std::move(onProgress), useCachedFirst, useCachedIfOffline, receiveUpdates);
+    Retrieve<std::string>(std::move(path), std::move(onResult), std::move(onProgress),
+                          useCachedFirst, useCachedIfOffline, receiveUpdates);
 }
 
 }  // namespace DBXSync

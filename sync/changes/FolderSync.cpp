@@ -1,6 +1,7 @@
 #include <condition_variable>
 #include <exception>
 #include <optional>
+#include <set>
 
 #include "sync/cache/CacheDownloads.hpp"
 #include "sync/changes/SyncEngine.hpp"
@@ -10,7 +11,10 @@ namespace DBXSync {
 
 using Model::DBXError;
 using Model::DBXErrorType;
+using Model::DBXFile;
+using Model::DBXFileChange;
 using Model::DBXFileChangeType;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -38,31 +42,72 @@ struct DownloadWait {
 
 void SyncEngine::SyncFolderFromDropbox(std::string folderPath, std::function<void()> onSuccess,
                                        ProgressCallback onProgress, WebErrorCallback onError) {
-    FolderGetRemoteChanges(
-        std::move(folderPath),
-        [self = shared_from_this(), onSuccess, onProgress,
-         onError](DropboxRequestResult<FileChanges> result) {
-            if (result.error) {
-                ReportOutcome(onError, *result.error);
+    SyncFolderFromDropbox(std::move(folderPath), {}, std::move(onSuccess), std::move(onProgress),
+                          std::move(onError));
+}
+
+void SyncEngine::SyncFolderFromDropbox(std::string folderPath, FolderSyncListener listener,
+                                       std::function<void()> onSuccess,
+                                       ProgressCallback onProgress, WebErrorCallback onError) {
+    Operations::GetFolderItems(
+        _layer, folderPath,
+        [self = shared_from_this(), folderPath, listener, onSuccess, onProgress,
+         onError](DropboxRequestResult<ItemList> listing) {
+            if (listing.error) {
+                ReportOutcome(onError, *listing.error);
                 return;
             }
+            FileChanges plan;
+            try {
+                plan = self->FolderSyncPlan(folderPath, listing.data);
+            } catch (const std::exception& e) {
+                ReportOutcome(onError, DBXError(e.what(), DBXErrorType::LocalFileSystemError));
+                return;
+            }
+            ReportOutcome(listener.onPlan, plan);
             std::unique_lock lock(self->_workersLock);
             if (self->_stopping) {
                 lock.unlock();
                 ReportOutcome(onError, CancelledError(DropboxRequestKind::Download));
                 return;
             }
-            self->_workers.emplace_back([self, changes = std::move(result.data), onSuccess,
-                                         onProgress, onError]() mutable {
-                self->RunFolderSync(std::move(changes), onSuccess, onProgress, onError);
+            self->_workers.emplace_back([self, folderPath, plan = std::move(plan), listener,
+                                         onSuccess, onProgress, onError]() mutable {
+                self->_cache->RemoveLeftoversBelow(self->_cache->GetPathInCache(folderPath));
+                self->RunFolderSync(std::move(plan), listener, onSuccess, onProgress, onError);
             });
         },
-        false);
+        {}, true);
 }
 
-void SyncEngine::RunFolderSync(FileChanges changes, std::function<void()> onSuccess,
-                               ProgressCallback onProgress, WebErrorCallback onError) {
+FileChanges SyncEngine::FolderSyncPlan(const std::string& folderPath,
+                                       const ItemList& listing) const {
+    FileChanges plan = CompareWithListing(folderPath, listing);
+    std::set<std::string> planned;
+    for (const DBXFileChange& change : plan) planned.insert(change.file.path.value_or(""));
+    // A file whose record is up to date may still lack its copy, or hold an outdated one.
+    for (const auto& item : listing) {
+        const auto file = std::dynamic_pointer_cast<DBXFile>(item);
+        if (!file || !file->path || planned.count(*file->path) != 0) continue;
+        if (_cache->IsFileCached(*file->path)) continue;
+        std::error_code error;
+        const bool copyExists = fs::is_regular_file(_cache->GetPathInCache(*file->path), error);
+        plan.emplace_back(*file, copyExists ? DBXFileChangeType::Modified : DBXFileChangeType::Added);
+    }
+    return plan;
+}
+
+void SyncEngine::RunFolderSync(FileChanges changes, const FolderSyncListener& listener,
+                               std::function<void()> onSuccess, ProgressCallback onProgress,
+                               WebErrorCallback onError) {
     const double count = static_cast<double>(changes.size());
+    std::optional<DBXError> firstFailure;
+    std::size_t failures = 0;
+    auto fail = [&](const DBXFileChange& change, DBXError error) {
+        ReportOutcome(listener.onFileFailed, change, error);
+        if (!firstFailure) firstFailure = std::move(error);
+        ++failures;
+    };
     for (std::size_t i = 0; i < changes.size(); ++i) {
         {
             std::lock_guard lock(_workersLock);
@@ -71,11 +116,13 @@ void SyncEngine::RunFolderSync(FileChanges changes, std::function<void()> onSucc
                 return;
             }
         }
-        const Model::DBXFileChange& change = changes[i];
+        const DBXFileChange& change = changes[i];
         const std::string path = change.file.path.value_or("/");
         try {
             if (change.changeType == DBXFileChangeType::Deleted) {
+                // Marked, so that the deletion is reported once and a restored file comes back.
                 _cache->DeleteFileFromCache(path);
+                _cache->SaveFileMetadataFor(path, change.file);
                 continue;
             }
             auto wait = std::make_shared<DownloadWait>();
@@ -90,15 +137,27 @@ void SyncEngine::RunFolderSync(FileChanges changes, std::function<void()> onSucc
                 _layer, _cache, path, [wait] { wait->Finish(std::nullopt); }, progress,
                 [wait](DBXError error) { wait->Finish(std::move(error)); });
             if (std::optional<DBXError> failure = wait->Wait()) {
-                ReportOutcome(onError, std::move(*failure));
-                return;
+                if (failure->ErrorType() == DBXErrorType::UserCancelled) {
+                    ReportOutcome(onError, std::move(*failure));
+                    return;
+                }
+                fail(change, std::move(*failure));
             }
         } catch (const std::exception& e) {
-            ReportOutcome(onError, DBXError(e.what(), DBXErrorType::Unknown));
-            return;
+            fail(change, DBXError(e.what(), DBXErrorType::LocalFileSystemError));
         }
     }
-    ReportOutcome(onSuccess);
+    if (!firstFailure) {
+        ReportOutcome(onSuccess);
+        return;
+    }
+    if (failures > 1) {
+        firstFailure->SetErrorDescription(std::to_string(failures) + " of " +
+                                          std::to_string(changes.size()) +
+                                          " files could not be synced; the first: " +
+                                          firstFailure->ErrorDescription());
+    }
+    ReportOutcome(onError, std::move(*firstFailure));
 }
 
 void SyncEngine::Stop() {

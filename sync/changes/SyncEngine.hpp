@@ -19,6 +19,13 @@ namespace DBXSync {
 
 using FileChanges = std::vector<Model::DBXFileChange>;
 using ChangesCallback = std::function<void(const FileChanges&)>;
+// What a folder sync tells besides its outcome: the work it is about to do, taken from its
+// one listing, and each file that could not be brought in (the others still come).
+struct FolderSyncListener {
+    std::function<void(const FileChanges& plan)> onPlan;
+    std::function<void(const Model::DBXFileChange& change, const Model::DBXError& error)>
+        onFileFailed;
+};
 // A subscribed callback is named by this handle, which is what unsubscribing compares.
 using ChangesCallbackRef = std::shared_ptr<const ChangesCallback>;
 
@@ -47,9 +54,13 @@ class SyncEngine : public std::enable_shared_from_this<SyncEngine> {
                                 bool saveChangesInfoLocally = false);
     void UpdateFileFromRemote(std::string dropboxPath, std::function<void()> onSuccess,
                               ProgressCallback onProgress, WebErrorCallback onError);
-    // Downloads the changed files one at a time on a worker thread of the engine's.
+    // Downloads the changed files one at a time on a worker thread of the engine's. A file
+    // that fails does not stop the others; onError then gets the first failure.
     void SyncFolderFromDropbox(std::string dropboxFolderPath, std::function<void()> onSuccess,
                                ProgressCallback onProgress, WebErrorCallback onError);
+    void SyncFolderFromDropbox(std::string dropboxFolderPath, FolderSyncListener listener,
+                               std::function<void()> onSuccess, ProgressCallback onProgress,
+                               WebErrorCallback onError);
 
     // Subscriptions: one table entry per call, examined at every check.
     void SubscribeToFileChanges(std::string dropboxFilePath,
@@ -80,13 +91,27 @@ class SyncEngine : public std::enable_shared_from_this<SyncEngine> {
     };
 
     std::vector<ChangesCallbackRef> CallbacksOf(const std::shared_ptr<Model::DBXItem>& key);
-    void ReturnCachedResult(const std::string& path, const ResultCallback<Bytes>& onResult);
-    void SubscribeToUpdates(const std::string& path, const ResultCallback<Bytes>& onResult,
+    // The retrieval flow for an answer of type T: the copy's bytes, or its path.
+    template <class T>
+    void Retrieve(std::string path, ResultCallback<T> onResult, ProgressCallback onProgress,
+                  bool useCachedFirst, bool useCachedIfOffline, bool receiveUpdates);
+    template <class T>
+    void ReturnCachedResult(const std::string& path, const ResultCallback<T>& onResult);
+    template <class T>
+    void SubscribeToUpdates(const std::string& path, const ResultCallback<T>& onResult,
                             const ProgressCallback& onProgress);
-    void RetrieveOnline(const std::string& path, const ResultCallback<Bytes>& onResult,
+    template <class T>
+    void RetrieveOnline(const std::string& path, const ResultCallback<T>& onResult,
                         const ProgressCallback& onProgress, bool receiveUpdates);
-    void RunFolderSync(FileChanges changes, std::function<void()> onSuccess,
-                       ProgressCallback onProgress, WebErrorCallback onError);
+    // The changes a folder check finds in `listing`, against the records below the folder.
+    FileChanges CompareWithListing(const std::string& folderPath, const ItemList& listing) const;
+    // Saves what a check saw, so that each change is reported once.
+    void SaveChanges(const FileChanges& changes) const;
+    // The changes, then every listed file that is not cached although its record is current.
+    FileChanges FolderSyncPlan(const std::string& folderPath, const ItemList& listing) const;
+    void RunFolderSync(FileChanges changes, const FolderSyncListener& listener,
+                       std::function<void()> onSuccess, ProgressCallback onProgress,
+                       WebErrorCallback onError);
     ProgressCallback OnMainThread(ProgressCallback onProgress);
 
     const std::shared_ptr<DropboxRequestLayer> _layer;

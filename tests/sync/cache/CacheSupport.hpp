@@ -39,6 +39,17 @@ struct Answers {
 
 inline std::string Text(const DBXSync::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// Changes as "Kind /path" lines, for comparing with a list.
+inline std::vector<std::string> Described(const DBXSync::FileChanges& changes) {
+    static const char* names[] = {"None", "Modified", "Deleted", "Added"};
+    std::vector<std::string> described;
+    for (const auto& change : changes) {
+        described.push_back(std::string(names[static_cast<int>(change.changeType)]) + " " +
+                            change.file.path.value_or(""));
+    }
+    return described;
+}
+
 inline std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -71,6 +82,10 @@ class CacheFixture {
         Sync().GetFileAsBytes(path, answers.Callback(), {}, useCachedFirst, useCachedIfOffline);
         AwaitAnswers(answers);
         return answers.At(0);
+    }
+
+    void RemoveRemoteFile(const std::string& path) {
+        std::filesystem::remove(client.store.Root() / std::filesystem::path(path).relative_path());
     }
 
   private:

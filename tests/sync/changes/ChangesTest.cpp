@@ -17,6 +17,7 @@ using DBXSync::Model::DBXErrorType;
 using DBXSync::Model::DBXFileChange;
 using DBXSync::Model::DBXFileChangeType;
 using synctest::Answers;
+using synctest::Described;
 using synctest::Handover;
 using synctest::Text;
 
@@ -40,20 +41,7 @@ class Changes : public testing::Test, public synctest::CacheFixture {
         return checked.At(0).data;
     }
 
-    void RemoveRemoteFile(const std::string& path) {
-        fs::remove(client.store.Root() / fs::path(path).relative_path());
-    }
 };
-
-std::vector<std::string> Described(const FileChanges& changes) {
-    static const char* names[] = {"None", "Modified", "Deleted", "Added"};
-    std::vector<std::string> described;
-    for (const auto& change : changes) {
-        described.push_back(std::string(names[static_cast<int>(change.changeType)]) + " " +
-                            change.file.path.value_or(""));
-    }
-    return described;
-}
 
 // With updates on, a remote change seen by the periodic check (on the manual clock) brings a
 // second answer with the new content; a remote deletion brings the "is removed" answer.
@@ -87,9 +75,10 @@ TEST_F(Changes, AFileCheckFollowsModificationDeletionAndReappearance) {
     EXPECT_EQ(CheckFile("/a.txt")->changeType, DBXFileChangeType::None);
     ASSERT_FALSE(Get("/a.txt").error);
     client.WriteRemoteFile("/a.txt", "two");
-    // The copy stays stale, so the change is reported again until it is brought up to date.
+    // Reported once; from then on the stale copy no longer counts as cached.
     EXPECT_EQ(CheckFile("/a.txt")->changeType, DBXFileChangeType::Modified);
-    EXPECT_EQ(CheckFile("/a.txt")->changeType, DBXFileChangeType::Modified);
+    EXPECT_FALSE(Sync().IsFileCached("/a.txt"));
+    EXPECT_EQ(CheckFile("/a.txt")->changeType, DBXFileChangeType::None);
     RemoveRemoteFile("/a.txt");
     const auto deleted = CheckFile("/a.txt");
     EXPECT_EQ(deleted->changeType, DBXFileChangeType::Deleted);
@@ -222,7 +211,7 @@ TEST_F(Changes, AFolderSyncReportsProgressAcrossItsChanges) {
     }
 }
 
-TEST_F(Changes, AFolderSyncWhoseSecondDownloadFailsReportsOnceAndStops) {
+TEST_F(Changes, AFolderSyncWhoseSecondDownloadFailsReportsOnceAndBringsTheOthers) {
     for (const char* path : {"/s/1.txt", "/s/2.txt", "/s/3.txt"}) client.WriteRemoteFile(path, path);
     client.AddFault("delay=1:/2/files/download:1");
     client.AddFault("html500:/2/files/download:1");
@@ -232,7 +221,10 @@ TEST_F(Changes, AFolderSyncWhoseSecondDownloadFailsReportsOnceAndStops) {
     client.RunFrames(0.5, 0.02f);
     EXPECT_EQ(outcome.errors.load(), 1);
     EXPECT_EQ(outcome.successes.load(), 0);
-    EXPECT_EQ(client.Served("/2/files/download"), 2);
+    EXPECT_EQ(client.Served("/2/files/download"), 3);
+    int cached = 0;
+    for (const char* path : {"/s/1.txt", "/s/2.txt", "/s/3.txt"}) cached += Sync().IsFileCached(path);
+    EXPECT_EQ(cached, 2);
 }
 
 }  // namespace
