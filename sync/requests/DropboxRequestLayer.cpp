@@ -188,10 +188,14 @@ void DropboxRequestLayer::Complete(const std::shared_ptr<DBXWebClient>& client,
     if (!cancelled && ScheduleRetry(launch, response)) return;
     if (auto failure = RequestFailure(launch.kind, response, cancelled, launch.url, _log)) {
         ReportOutcome(launch.onWebError, std::move(*failure));
-    } else {
-        launch.onAnswer(std::move(response));
+        Finished();
+        return;
     }
-    Finished();
+    _answers.Post([self = shared_from_this(), onAnswer = launch.onAnswer,
+                   response = std::move(response)]() mutable {
+        onAnswer(std::move(response));
+        self->Finished();
+    });
 }
 
 void DropboxRequestLayer::Finished() {
@@ -213,8 +217,11 @@ void DropboxRequestLayer::CancelAll() {
     for (const auto& client : clients) client->CancelAsync();
     // The HTTP thread reports the cancelled ones; it never waits for the main thread, so
     // waiting for it here cannot deadlock.
-    std::unique_lock lock(_activeWebClientsLock);
-    _allReported.wait(lock, [this] { return _reporting == 0; });
+    {
+        std::unique_lock lock(_activeWebClientsLock);
+        _allReported.wait(lock, [this] { return _reporting == 0; });
+    }
+    _answers.Stop();
 }
 
 std::size_t DropboxRequestLayer::ActiveRequestCount() {

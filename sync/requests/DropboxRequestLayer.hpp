@@ -22,6 +22,7 @@
 #include "sync/requests/DropboxSyncLog.hpp"
 #include "sync/requests/DropboxSyncSettings.hpp"
 #include "sync/requests/RequestFailure.hpp"
+#include "sync/util/BackgroundWorkers.hpp"
 #include "sync/util/MainThreadQueueRunner.hpp"
 #include "sync/util/OnlineProbe.hpp"
 
@@ -42,12 +43,17 @@ concept RequestParamsRecord = std::derived_from<Params, DropboxRequestParams>;
 //
 // The three request primitives each check that the device is online, start the request and
 // report exactly one outcome: onResponse or onWebError, once. Outcomes and progress arrive on
-// the probe's or the HTTP layer's threads, never on the main thread.
+// the probe's or the HTTP layer's threads, never on the main thread: failures and progress on
+// the HTTP loop, answers on the layer's answer workers, so that what is done with an answer
+// (a file flushed and renamed, a copy hashed) never stalls the other transfers.
 class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLayer> {
   public:
     // No listing page or metadata record comes near this; a store that sends more is not
     // answering the question.
     static constexpr std::size_t MAX_API_ANSWER_BYTES = 32u * 1024 * 1024;
+    // Threads that take the answers off the HTTP loop: a few answers handled at once are
+    // plenty, since what they wait for is the disk.
+    static constexpr std::size_t ANSWER_WORKERS = 4;
 
     DropboxRequestLayer(std::string accessToken, const DropboxSyncSettings& settings,
                         std::shared_ptr<MainThreadQueueRunner> mainThreadQueue,
@@ -172,6 +178,7 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
     const DropboxSyncLog _log;
     const std::unique_ptr<Utils::OnlineProbe> _probe;
     DelayedRuns _retries;
+    Utils::BackgroundWorkers _answers{ANSWER_WORKERS};
 
     std::mutex _activeWebClientsLock;
     std::vector<std::shared_ptr<DBXWebClient>> _activeWebClientsList;
