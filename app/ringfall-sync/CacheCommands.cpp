@@ -1,18 +1,15 @@
 #include "app/ringfall-sync/CacheCommands.hpp"
 
 #include <CLI/CLI.hpp>
-#include <fstream>
 #include <memory>
 
 #include "app/ringfall-sync/Escaped.hpp"
+#include "app/ringfall-sync/FileOutput.hpp"
 #include "app/ringfall-sync/ProgressBar.hpp"
 #include "app/ringfall-sync/RemoteCommand.hpp"
-#include "sync/cache/LocalCache.hpp"
 
 namespace ringfall_sync {
 namespace {
-
-using DBXSync::Bytes;
 
 struct GetOptions {
     std::string path;
@@ -21,20 +18,27 @@ struct GetOptions {
     bool noCacheIfOffline = false;
 };
 
-// Writes the bytes to FILE through a temporary file beside it, so that a failed write never
-// leaves half a file where a whole one was.
-int WriteOutput(const GetOptions& options, const Bytes& bytes, Streams& streams) {
-    if (options.output.empty()) {
-        streams.out.write(reinterpret_cast<const char*>(bytes.data()),
-                          static_cast<std::streamsize>(bytes.size()));
-        return EXIT_OK;
-    }
+// Streams the cached copy to standard output or copies it to FILE; neither holds it whole.
+int WriteOutput(const GetOptions& options, const std::string& copy, Streams& streams) {
     try {
-        DBXSync::Cache::LocalCache::WriteFileAtomically(options.output, bytes);
+        if (options.output.empty()) {
+            CopyToStream(copy, streams.out);
+        } else {
+            CopyFileAtomically(copy, options.output);
+        }
     } catch (const std::exception& e) {
         return ReportFailure(streams, std::string("LocalFileSystemError: ") + e.what());
     }
     return EXIT_OK;
+}
+
+// The file's size for the progress bar, when the store tells it; one call more, made only for
+// a person watching a terminal.
+void ShowSizeOf(RemoteSession& session, const std::string& path, ProgressBar& bar) {
+    using Metadata = DBXSync::DropboxRequestResult<std::shared_ptr<DBXSync::Model::DBXFile>>;
+    const auto metadata = session.Await<Metadata>(
+        [&](auto deliver) { session.Sync().GetMetadata<DBXSync::Model::DBXFile>(path, deliver); });
+    if (!metadata.error && metadata.data) bar.SetTotalBytes(metadata.data->filesize);
 }
 
 CommandAction DefineGet(CLI::App& command) {
@@ -50,11 +54,19 @@ CommandAction DefineGet(CLI::App& command) {
         RemoteSession session(*invocation);
         ProgressBar bar(streams);
         DBXSync::ProgressCallback onProgress;
-        if (bar.Shown()) onProgress = [&bar](double fraction) { bar.Show(fraction); };
-        const auto result = session.Await<DBXSync::DropboxRequestResult<Bytes>>([&](auto deliver) {
-            session.Sync().GetFileAsBytes(options->path, std::move(deliver), onProgress,
-                                          options->cachedFirst, !options->noCacheIfOffline);
-        });
+        if (bar.Shown()) {
+            // A cached answer asks nothing of the store.
+            if (!(options->cachedFirst && session.Sync().IsFileCached(options->path))) {
+                ShowSizeOf(session, options->path, bar);
+            }
+            onProgress = [&bar](double fraction) { bar.Show(fraction); };
+        }
+        const auto result =
+            session.Await<DBXSync::DropboxRequestResult<std::string>>([&](auto deliver) {
+                session.Sync().GetFileAsLocalCachedPath(options->path, std::move(deliver),
+                                                        onProgress, options->cachedFirst,
+                                                        !options->noCacheIfOffline);
+            });
         bar.Finish();
         if (result.error) return ReportError(streams, *result.error);
         return WriteOutput(*options, result.data, streams);

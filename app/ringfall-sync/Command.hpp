@@ -13,7 +13,20 @@ class App;
 
 namespace ringfall_sync {
 
-enum ExitCode : int { EXIT_OK = 0, EXIT_USAGE = 1, EXIT_FAILURE_REPORTED = 2 };
+// One exit status per kind of failure, so that a script can tell them apart.
+enum ExitCode : int {
+    EXIT_OK = 0,
+    EXIT_USAGE = 1,
+    EXIT_FAILURE_REPORTED = 2,  // any failure without a status of its own
+    EXIT_AUTHENTICATION = 3,    // no usable access token, or the store refused it
+    EXIT_NOT_FOUND = 4,         // the remote or local path does not exist
+    EXIT_UNREACHABLE = 5,       // offline, or the store could not be reached or did not answer
+    EXIT_CONFLICT = 6,          // something is already at the path
+    EXIT_LOCAL_FILE_SYSTEM = 7, // a local file could not be read or written
+};
+
+// The exit statuses, for the help.
+extern const std::string_view EXIT_STATUS_HELP;
 
 struct Streams {
     std::istream& in;
@@ -43,8 +56,8 @@ struct Command {
     CommandAction (*define)(CLI::App& command);
 };
 
-// Writes "error: <message>" and returns EXIT_FAILURE_REPORTED.
-int ReportFailure(Streams& streams, std::string_view message);
+// Writes "error: <message>" and returns `code`.
+int ReportFailure(Streams& streams, std::string_view message, int code = EXIT_FAILURE_REPORTED);
 // Writes "error: <message>" and a pointer to the command's help; returns EXIT_USAGE.
 int ReportUsage(Streams& streams, std::string_view command, std::string_view message);
 

@@ -48,22 +48,22 @@ void WriteProgramHelp(std::ostream& out) {
            "  -h, --help         print this help\n\n"
            "The settings file holds \"name = value\" lines with the options' names (api-url,\n"
            "token-file, ...); an option on the command line wins over it.\n"
-           "'ringfall-sync COMMAND --help' describes a command.\n"
-           "Exit status: 0 on success, 1 on a usage error, 2 on a failure.\n";
+           "'ringfall-sync COMMAND --help' describes a command.\n\n"
+        << EXIT_STATUS_HELP;
 }
 
-// The global options, bound to `options`; returns their names, which the settings file takes.
-std::set<std::string> AddGlobalOptions(CLI::App& app, GlobalOptions& options) {
+// The global options, bound to `options`, with the names of the settings file.
+void AddGlobalOptions(CLI::App& app, GlobalOptions& options) {
     app.add_option("--api-url", options.settings.apiUrl);
     app.add_option("--content-url", options.settings.contentUrl);
     app.add_option("--ca-file", options.settings.caFile);
+    // Unless given, the probe is the API host itself (see MakeRemoteInvocation).
+    options.settings.probeUrl.clear();
     app.add_option("--probe-url", options.settings.probeUrl);
     app.add_option("--data-dir", options.dataDir);
     app.add_option("--token-file", options.tokenFile);
     app.add_flag("--verbose", options.verbose);
-    app.add_option("--retry", options.settings.maxRetries)->check(CLI::NonNegativeNumber);
-    return {"api-url",    "content-url", "ca-file", "probe-url",
-            "data-dir",   "token-file",  "verbose", "retry"};
+    app.add_option("--retry", options.settings.maxRetries)->check(CountCheck());
 }
 
 const CLI::App* ParsedCommand(const CLI::App& app) {
@@ -124,9 +124,20 @@ std::vector<std::string> TakeOperandsAfterMark(std::span<const std::string> args
 
 }  // namespace
 
-int ReportFailure(Streams& streams, std::string_view message) {
+const std::string_view EXIT_STATUS_HELP =
+    "Exit status:\n"
+    "  0  success\n"
+    "  1  usage error: a bad option, argument or setting\n"
+    "  2  any other failure\n"
+    "  3  authentication: no usable access token, or the store refused it\n"
+    "  4  not found: the remote or local path does not exist\n"
+    "  5  unreachable: offline, or the store could not be reached or did not answer\n"
+    "  6  conflict: something is already at the path\n"
+    "  7  local file system: a local file could not be read or written\n";
+
+int ReportFailure(Streams& streams, std::string_view message, int code) {
     streams.err << "error: " << message << '\n';
-    return EXIT_FAILURE_REPORTED;
+    return code;
 }
 
 int ReportUsage(Streams& streams, std::string_view command, std::string_view message) {
@@ -142,10 +153,13 @@ int RunCommandLine(std::span<const std::string> args, Streams& streams) {
     }
     CLI::App app("", "ringfall-sync");
     GlobalOptions options;
-    const std::set<std::string> settingNames = AddGlobalOptions(app, options);
+    AddGlobalOptions(app, options);
     CLI::Option* tokenArgument = app.add_option("--token")->group("")->configurable(false);
     CLI::Option* settingsFile = app.set_config("--config", DefaultSettingsFile());
-    app.config_formatter(std::make_shared<SettingsFileFormat>(settingNames));
+    const auto settingsFileName = [settingsFile] {
+        return settingsFile->count() > 0 ? settingsFile->as<std::string>() : DefaultSettingsFile();
+    };
+    app.config_formatter(std::make_shared<SettingsFileFormat>(SyncSettingKinds(), settingsFileName));
     app.set_version_flag("--version", "ringfall-sync " RINGFALL_VERSION);
     app.require_subcommand(1);
     app.fallthrough();
@@ -176,9 +190,7 @@ int RunCommandLine(std::span<const std::string> args, Streams& streams) {
         streams.out << version.what() << '\n';
         return EXIT_OK;
     } catch (const CLI::ConfigError& error) {
-        const std::string file =
-            settingsFile->count() > 0 ? settingsFile->as<std::string>() : DefaultSettingsFile();
-        return ReportUsage(streams, "", file + ": " + error.what());
+        return ReportUsage(streams, "", settingsFileName() + ": " + error.what());
     } catch (const CLI::FileError& error) {
         return ReportUsage(streams, "",
                            "cannot read the settings file: " + std::string(error.what()));

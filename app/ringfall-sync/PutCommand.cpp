@@ -26,6 +26,9 @@ CommandAction DefinePut(CLI::App& command) {
              [terminal, bar, local, remote](RemoteSession& session, auto deliver) {
                  DBXSync::ProgressCallback onProgress;
                  if (terminal) {
+                     std::error_code unknown;
+                     const auto size = std::filesystem::file_size(*local, unknown);
+                     if (!unknown) bar->SetTotalBytes(static_cast<std::int64_t>(size));
                      onProgress = [bar](double fraction) { bar->Show(fraction); };
                  }
                  session.Sync().UploadFile(

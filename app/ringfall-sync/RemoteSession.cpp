@@ -68,10 +68,44 @@ void RemoteSession::RunFramesUntil(const std::function<bool()>& done) {
     }
 }
 
+int ExitCodeOf(const DBXSync::Model::DBXError& error) {
+    if (error.TransportFailure()) return EXIT_UNREACHABLE;
+    const std::string& description = error.ErrorDescription();
+    if (description.starts_with("invalid_access_token") ||
+        description.starts_with("expired_access_token")) {
+        return EXIT_AUTHENTICATION;
+    }
+    switch (error.ErrorType()) {
+        case DBXErrorType::RemotePathNotFound:
+        case DBXErrorType::LocalPathNotFound:
+            return EXIT_NOT_FOUND;
+        case DBXErrorType::NetworkProblem:
+            return EXIT_UNREACHABLE;
+        case DBXErrorType::RemotePathAlreadyExists:
+            return EXIT_CONFLICT;
+        case DBXErrorType::LocalFileSystemError:
+            return EXIT_LOCAL_FILE_SYSTEM;
+        default:
+            return EXIT_FAILURE_REPORTED;
+    }
+}
+
+std::string ErrorWords(const DBXSync::Model::DBXError& error) {
+    if (const auto& transport = error.TransportFailure()) {
+        // A request that never got an answer is a network problem to the person reading this,
+        // whatever kind the client's table gives it.
+        const std::string host = Escaped(transport->host);
+        const std::string reason = Escaped(transport->reason.empty() ? "no answer" : transport->reason);
+        return "NetworkProblem: " +
+               (error.ErrorType() == DBXErrorType::NetworkProblem
+                    ? "offline: the online probe of " + host + " failed: " + reason
+                    : "cannot reach " + host + ": " + reason);
+    }
+    return std::string(ErrorTypeName(error.ErrorType())) + ": " + Escaped(error.ErrorDescription());
+}
+
 int ReportError(Streams& streams, const DBXSync::Model::DBXError& error) {
-    return ReportFailure(
-        streams,
-        std::string(ErrorTypeName(error.ErrorType())) + ": " + Escaped(error.ErrorDescription()));
+    return ReportFailure(streams, ErrorWords(error), ExitCodeOf(error));
 }
 
 }  // namespace ringfall_sync

@@ -47,7 +47,12 @@ class RemoteSession {
     DBXSync::DropboxSync* _sync = nullptr;
 };
 
-// Writes "error: <kind>: <description>" and returns EXIT_FAILURE_REPORTED.
+// "<kind>: <description>" for a failure; a request that never reached its host is named as
+// such: "NetworkProblem: cannot reach HOST: REASON".
+std::string ErrorWords(const DBXSync::Model::DBXError& error);
+// The exit status of a failed operation.
+int ExitCodeOf(const DBXSync::Model::DBXError& error);
+// Writes "error: " and the failure's words; returns its exit status.
 int ReportError(Streams& streams, const DBXSync::Model::DBXError& error);
 
 }  // namespace ringfall_sync

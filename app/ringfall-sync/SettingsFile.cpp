@@ -1,5 +1,7 @@
 #include "app/ringfall-sync/SettingsFile.hpp"
 
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -23,7 +25,66 @@ std::string_view Unquoted(std::string_view value) {
 
 }  // namespace
 
-SettingsFileFormat::SettingsFileFormat(std::set<std::string> names) : _names(std::move(names)) {}
+const std::map<std::string, SettingKind>& SyncSettingKinds() {
+    static const std::map<std::string, SettingKind> kinds = {
+        {"api-url", SettingKind::Text},  {"content-url", SettingKind::Text},
+        {"ca-file", SettingKind::Path},  {"probe-url", SettingKind::Text},
+        {"data-dir", SettingKind::Path}, {"token-file", SettingKind::Path},
+        {"verbose", SettingKind::Flag},  {"retry", SettingKind::Count}};
+    return kinds;
+}
+
+std::optional<std::string> CountProblem(std::string_view text, std::int32_t minimum) {
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        value < minimum) {
+        return "must be a whole number from " + std::to_string(minimum) + " to 2147483647";
+    }
+    return std::nullopt;
+}
+
+CLI::Validator CountCheck(std::int32_t minimum) {
+    return CLI::Validator(
+        [minimum](std::string& value) { return CountProblem(value, minimum).value_or(""); }, "N");
+}
+
+SettingsFileFormat::SettingsFileFormat(std::map<std::string, SettingKind> settings,
+                                       std::function<std::string()> file)
+    : _settings(std::move(settings)), _file(std::move(file)) {}
+
+std::string SettingsFileFormat::Checked(const std::string& name, std::string_view value,
+                                        const std::string& where) const {
+    const auto quoted = [&] { return " (it says '" + std::string(value) + "')"; };
+    switch (_settings.at(name)) {
+        case SettingKind::Text:
+            return std::string(value);
+        case SettingKind::Count:
+            if (const auto problem = CountProblem(value)) {
+                throw CLI::ConfigError(where + name + " " + *problem + quoted());
+            }
+            return std::string(value);
+        case SettingKind::Flag:
+            for (const char* yes : {"true", "yes", "on", "1"}) {
+                if (value == yes) return "true";
+            }
+            for (const char* no : {"false", "no", "off", "0"}) {
+                if (value == no) return "false";
+            }
+            throw CLI::ConfigError(where + name + " must be true or false" + quoted());
+        case SettingKind::Path:
+            break;
+    }
+    std::filesystem::path path{std::string(value)};
+    const char* home = std::getenv("HOME");
+    if (value == "~" || value.starts_with("~/")) {
+        if (!home || !*home) throw CLI::ConfigError(where + name + ": no home folder for '~'");
+        path = std::filesystem::path(home) / std::string(value.substr(std::min<std::size_t>(2, value.size())));
+    } else if (path.is_relative() && !value.empty()) {
+        path = std::filesystem::path(_file()).parent_path() / path;
+    }
+    return path.lexically_normal().string();
+}
 
 std::vector<CLI::ConfigItem> SettingsFileFormat::from_config(std::istream& input) const {
     std::vector<CLI::ConfigItem> items;
@@ -41,13 +102,13 @@ std::vector<CLI::ConfigItem> SettingsFileFormat::from_config(std::istream& input
             throw CLI::ConfigError(where +
                                    "the token is not kept in the settings file: use token-file");
         }
-        if (!_names.contains(name))
+        if (!_settings.contains(name))
             throw CLI::ConfigError(where + "unknown setting '" + name + "'");
         // A setting given again replaces the earlier line, as in other programs' settings.
         std::erase_if(items, [&](const CLI::ConfigItem& item) { return item.name == name; });
         CLI::ConfigItem item;
         item.name = name;
-        item.inputs = {std::string(Unquoted(Trimmed(text.substr(equals + 1))))};
+        item.inputs = {Checked(name, Unquoted(Trimmed(text.substr(equals + 1))), where)};
         items.push_back(std::move(item));
     }
     return items;

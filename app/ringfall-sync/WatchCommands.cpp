@@ -2,20 +2,24 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "app/ringfall-sync/Escaped.hpp"
+#include "app/ringfall-sync/MirrorFolder.hpp"
 #include "app/ringfall-sync/ProgressBar.hpp"
 #include "app/ringfall-sync/RemoteCommand.hpp"
+#include "app/ringfall-sync/SettingsFile.hpp"
 
 namespace ringfall_sync {
 namespace {
 
 using DBXSync::FileChanges;
 using DBXSync::Model::DBXError;
+using DBXSync::Model::DBXErrorType;
 using DBXSync::Model::DBXFileChange;
 using DBXSync::Model::DBXFileChangeType;
 
@@ -80,83 +84,167 @@ void OnInterrupt(int) {
     interrupted = true;
 }
 
+// One check's outcome, handed over from whichever thread delivers it.
+struct CheckSlot {
+    std::mutex mutex;
+    std::optional<DBXSync::DropboxRequestResult<FileChanges>> result;
+};
+
 CommandAction DefineWatch(CLI::App& command) {
     auto options = std::make_shared<WatchOptions>();
     command.add_option("PATH", options->path)->required();
     command.add_flag("--folder", options->folder);
-    command.add_option("--count", options->count)->check(CLI::PositiveNumber);
+    command.add_option("--count", options->count)->check(CountCheck(1));
     return [options](const GlobalOptions& global, Streams& streams) {
         int exitCode = EXIT_OK;
         const auto invocation = MakeRemoteInvocation("watch", global, streams, exitCode);
         if (!invocation) return exitCode;
         RemoteSession session(*invocation);
-        std::mutex mutex;
         long printed = 0;
-        auto print = [&](const FileChanges& changes) {
-            std::lock_guard lock(mutex);
-            for (const DBXFileChange& change : changes) {
-                if (options->count > 0 && printed >= options->count) return;
+        bool seen = false;
+        auto done = [&] { return interrupted.load() || (options->count > 0 && printed >= options->count); };
+        // Ctrl-C ends the loop between frames; the client then goes as it always does, every
+        // request answered and every cache write whole.
+        interrupted = false;
+        const auto previous = std::signal(SIGINT, OnInterrupt);
+        const auto period = std::chrono::duration<double>(
+            DBXSync::DropboxSync::CHECK_REMOTE_UPDATES_INTERVAL_SECONDS);
+        while (!done()) {
+            const auto nextCheck = std::chrono::steady_clock::now() + period;
+            auto slot = std::make_shared<CheckSlot>();
+            CheckOnce(session.Sync(), *options, [slot](auto result) {
+                std::lock_guard lock(slot->mutex);
+                slot->result = std::move(result);
+            });
+            session.RunFramesUntil([&] {
+                std::lock_guard lock(slot->mutex);
+                return interrupted.load() || slot->result.has_value();
+            });
+            std::lock_guard lock(slot->mutex);
+            if (!slot->result) break;
+            if (const auto& error = slot->result->error) {
+                if (options->folder && error->ErrorType() == DBXErrorType::RemotePathNotFound) {
+                    if (!seen) {
+                        exitCode = ReportError(streams, *error);
+                        break;
+                    }
+                    PrintChanges({DBXFileChange(DBXSync::Model::DBXFile::DeletedOnRemote(options->path),
+                                                DBXFileChangeType::Deleted)},
+                                 streams.out);
+                    exitCode = ReportFailure(streams,
+                                             "RemotePathNotFound: the watched folder " +
+                                                 Escaped(options->path) + " is gone from the store",
+                                             EXIT_NOT_FOUND);
+                    break;
+                }
+                streams.err << "warning: the check failed; trying again: " << ErrorWords(*error)
+                            << '\n';
+            } else {
+                seen = true;
+            }
+            for (const DBXFileChange& change : slot->result->data) {
+                if (done()) break;
+                if (change.changeType == DBXFileChangeType::None) continue;
                 PrintChanges({change}, streams.out);
                 ++printed;
             }
-        };
-        if (options->folder) {
-            session.Sync().SubscribeToFolderChanges(
-                options->path, std::make_shared<const DBXSync::ChangesCallback>(print));
-        } else {
-            session.Sync().SubscribeToFileChanges(
-                options->path, [print](DBXFileChange change) { print({change}); });
+            session.RunFramesUntil(
+                [&] { return done() || std::chrono::steady_clock::now() >= nextCheck; });
         }
-        // Ctrl-C ends the frame loop; the client then goes as it always does, every request
-        // answered and every cache write whole.
-        interrupted = false;
-        const auto previous = std::signal(SIGINT, OnInterrupt);
-        session.RunFramesUntil([&] {
-            std::lock_guard lock(mutex);
-            return interrupted.load() || (options->count > 0 && printed >= options->count);
-        });
         std::signal(SIGINT, previous);
-        return static_cast<int>(EXIT_OK);
+        return exitCode;
     };
 }
 
-struct SyncSummary {
-    long added = 0;
-    long modified = 0;
-    long deleted = 0;
+struct SyncOptions {
+    std::string folder;
+    std::string destination;
 };
 
+// What the sync's worker reports while the main thread runs frames.
+struct SyncReport {
+    std::mutex mutex;
+    FileChanges plan;
+    std::vector<std::pair<std::string, DBXError>> failures;
+};
+
+// The bytes done at a fraction of a folder sync, where each file is an equal share.
+ProgressBar::BytesAt PlanBytes(const FileChanges& plan) {
+    std::vector<std::int64_t> before{0};
+    for (const DBXFileChange& change : plan) before.push_back(before.back() + change.file.filesize);
+    return [before](double fraction) {
+        const double files = fraction * static_cast<double>(before.size() - 1);
+        const std::size_t whole = std::min(static_cast<std::size_t>(files), before.size() - 2);
+        const double part = files - static_cast<double>(whole);
+        return before[whole] +
+               static_cast<std::int64_t>(part * static_cast<double>(before[whole + 1] - before[whole]));
+    };
+}
+
 CommandAction DefineSync(CLI::App& command) {
-    auto folder = std::make_shared<std::string>();
-    command.add_option("FOLDER", *folder)->required();
-    return [folder](const GlobalOptions& global, Streams& streams) {
+    auto options = std::make_shared<SyncOptions>();
+    command.add_option("FOLDER", options->folder)->required();
+    command.add_option("DESTINATION", options->destination);
+    return [options](const GlobalOptions& global, Streams& streams) {
         int exitCode = EXIT_OK;
         const auto invocation = MakeRemoteInvocation("sync", global, streams, exitCode);
         if (!invocation) return exitCode;
         RemoteSession session(*invocation);
-        // The changes the sync is about to bring in, for the summary; nothing is saved.
-        const auto pending = session.Await<DBXSync::DropboxRequestResult<FileChanges>>(
-            [&](auto deliver) { session.Sync().FolderGetRemoteChanges(*folder, deliver, false); });
-        if (pending.error) return ReportError(streams, *pending.error);
-        SyncSummary summary;
-        for (const DBXFileChange& change : pending.data) {
-            if (change.changeType == DBXFileChangeType::Added) ++summary.added;
-            if (change.changeType == DBXFileChangeType::Modified) ++summary.modified;
-            if (change.changeType == DBXFileChangeType::Deleted) ++summary.deleted;
-        }
+        auto report = std::make_shared<SyncReport>();
         ProgressBar bar(streams);
         DBXSync::ProgressCallback onProgress;
         if (bar.Shown()) onProgress = [&bar](double fraction) { bar.Show(fraction); };
+        DBXSync::FolderSyncListener listener{
+            [report, &bar](const FileChanges& plan) {
+                std::lock_guard lock(report->mutex);
+                report->plan = plan;
+                if (!plan.empty()) {
+                    std::int64_t total = 0;
+                    for (const DBXFileChange& change : plan) total += change.file.filesize;
+                    bar.SetTotalBytes(total, PlanBytes(plan));
+                }
+            },
+            [report](const DBXFileChange& change, const DBXError& error) {
+                std::lock_guard lock(report->mutex);
+                report->failures.emplace_back(change.file.path.value_or(""), error);
+            }};
         const auto outcome = session.Await<std::optional<DBXError>>([&](auto deliver) {
-            session.Sync().SyncFolderFromDropbox(
-                *folder, [deliver] { deliver(std::nullopt); }, onProgress,
+            session.Sync().Engine()->SyncFolderFromDropbox(
+                options->folder, listener, [deliver] { deliver(std::nullopt); }, onProgress,
                 [deliver](DBXError error) { deliver(std::move(error)); });
         });
         bar.Finish();
-        if (outcome) return ReportError(streams, *outcome);
-        streams.out << "synced " << Escaped(*folder) << ": " << summary.added << " added, "
-                    << summary.modified << " modified, " << summary.deleted << " deleted\n";
-        return static_cast<int>(EXIT_OK);
+        std::lock_guard lock(report->mutex);
+        // A failure of the whole sync, not of some of its files.
+        if (outcome && report->failures.empty()) return ReportError(streams, *outcome);
+        long added = 0, modified = 0, deleted = 0;
+        for (const DBXFileChange& change : report->plan) {
+            added += change.changeType == DBXFileChangeType::Added;
+            modified += change.changeType == DBXFileChangeType::Modified;
+            deleted += change.changeType == DBXFileChangeType::Deleted;
+        }
+        const auto& cache = session.Sync().Engine()->LocalCache();
+        std::filesystem::path mirror = cache.GetPathInCache(options->folder);
+        if (!options->destination.empty()) {
+            mirror = std::filesystem::absolute(options->destination);
+            try {
+                MirrorInto(cache, options->folder, report->plan, mirror);
+            } catch (const std::exception& e) {
+                return ReportFailure(streams, std::string("LocalFileSystemError: ") + e.what(),
+                                     EXIT_LOCAL_FILE_SYSTEM);
+            }
+        }
+        streams.out << "synced " << Escaped(options->folder) << ": " << added << " added, "
+                    << modified << " modified, " << deleted << " deleted"
+                    << (report->failures.empty()
+                            ? std::string()
+                            : ", " + std::to_string(report->failures.size()) + " failed")
+                    << "\nmirror: " << Escaped(mirror.string()) << '\n';
+        for (const auto& [path, error] : report->failures) {
+            streams.err << "error: " << Escaped(path) << ": " << ErrorWords(error) << '\n';
+        }
+        return report->failures.empty() ? static_cast<int>(EXIT_OK)
+                                         : ExitCodeOf(report->failures.front().second);
     };
 }
 
@@ -177,9 +265,10 @@ Command ChangesCommand() {
 Command WatchCommand() {
     return {"watch", "print remote changes as they happen",
             RemoteHelp("watch [OPTIONS] PATH [--folder] [--count N]",
-                       "Subscribes to the changes of the remote file PATH (or folder, with "
-                       "--folder) and\nprints each change the client's check reports every 7 s, "
-                       "as \"changes\" does, until\nN have been printed or Ctrl-C ends it.\n"
+                       "Checks the remote file PATH (or folder, with --folder) every 7 s and "
+                       "prints each change\nonce, as \"changes\" does, until N have been "
+                       "printed or Ctrl-C ends it. A watched\nfolder deleted on the store is "
+                       "printed as deleted, and the command then fails\n(exit status 4).\n"
                        "  --folder   PATH is a folder\n"
                        "  --count N  stop after N changes"),
             DefineWatch};
@@ -187,12 +276,16 @@ Command WatchCommand() {
 
 Command SyncCommand() {
     return {"sync", "mirror a remote folder into the cache",
-            RemoteHelp("sync [OPTIONS] FOLDER",
+            RemoteHelp("sync [OPTIONS] FOLDER [DESTINATION]",
                        "Brings every file below the remote folder FOLDER into the local cache, "
-                       "downloading\nwhat was added or modified and removing copies deleted on "
-                       "the store, then prints\n\"synced FOLDER: A added, M modified, D "
-                       "deleted\". Shows a progress bar on standard\nerror when that is a "
-                       "terminal."),
+                       "downloading\nwhat was added, modified or is missing and removing copies "
+                       "deleted on the store, then\nprints \"synced FOLDER: A added, M modified, "
+                       "D deleted\" and \"mirror: PATH\", the folder that\nholds the copies. "
+                       "With DESTINATION, the copies are also mirrored there (a copy that\nis "
+                       "missing or differs is copied, a deleted one removed; nothing else there "
+                       "is\ntouched). A file that cannot be synced is reported and the others "
+                       "still come; the\nexit status is then that of the first failure. Shows "
+                       "a progress bar on standard error\nwhen that is a terminal."),
             DefineSync};
 }
 

@@ -6,14 +6,6 @@
 
 #include "app/ringfall-sync/SettingsFile.hpp"
 
-namespace {
-
-// Every name ringfall-sync takes, so that one file serves both programs.
-const std::set<std::string> kNames = {"api-url",  "content-url", "ca-file", "probe-url",
-                                      "data-dir", "token-file",  "verbose"};
-
-}  // namespace
-
 DBXSync::DropboxSyncSettings ReadSyncConfig(const std::string& file) {
     DBXSync::DropboxSyncSettings settings;
     const std::string path = file.empty() ? ringfall_sync::DefaultSettingsFile() : file;
@@ -22,7 +14,8 @@ DBXSync::DropboxSyncSettings ReadSyncConfig(const std::string& file) {
     if (!input) throw std::runtime_error("cannot read the sync settings file " + path);
     std::vector<CLI::ConfigItem> items;
     try {
-        items = ringfall_sync::SettingsFileFormat(kNames).from_config(input);
+        items = ringfall_sync::SettingsFileFormat(ringfall_sync::SyncSettingKinds(), [&] { return path; })
+                    .from_config(input);
     } catch (const CLI::ConfigError& error) {
         throw std::runtime_error(path + ": " + error.what());
     }

@@ -74,13 +74,15 @@ class BlockingGetSession {
     BlockingGetCancel* cancel_;
 };
 
-bool BlockingGetOpens(const std::string& url, std::chrono::milliseconds timeout,
-                      const std::string& caFile, BlockingGetCancel* cancel) {
+BlockingGetOutcome BlockingGetOpens(const std::string& url, std::chrono::milliseconds timeout,
+                                    const std::string& caFile, BlockingGetCancel* cancel,
+                                    BlockingGetStatus opensOn) {
     InitCurlOnce();
-    if (cancel != nullptr && cancel->Cancelled()) return false;
+    if (cancel != nullptr && cancel->Cancelled()) return {false, "cancelled"};
     std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
-    if (!curl) return false;
+    if (!curl) return {false, "cannot start a transfer"};
     bool bodyStarted = false;
+    char errorText[CURL_ERROR_SIZE] = {};
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
@@ -90,7 +92,8 @@ bool BlockingGetOpens(const std::string& url, std::chrono::milliseconds timeout,
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(handle, CURLOPT_FAILONERROR, opensOn == BlockingGetStatus::BelowFourHundred ? 1L : 0L);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
     if (!caFile.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, StopAtFirstChunk);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &bodyStarted);
@@ -99,9 +102,9 @@ bool BlockingGetOpens(const std::string& url, std::chrono::milliseconds timeout,
         BlockingGetSession session(handle, cancel);
         result = session.Run();
     }
-    if (!result) return false;
-    if (*result == CURLE_OK) return true;
-    return *result == CURLE_WRITE_ERROR && bodyStarted;
+    if (!result) return {false, "cancelled"};
+    if (*result == CURLE_OK || (*result == CURLE_WRITE_ERROR && bodyStarted)) return {true, {}};
+    return {false, errorText[0] != '\0' ? std::string(errorText) : curl_easy_strerror(*result)};
 }
 
 }  // namespace platform

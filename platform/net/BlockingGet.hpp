@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -21,13 +22,31 @@ class BlockingGetCancel {
     void* multi_ = nullptr;  // the wait in progress, woken by Cancel
 };
 
-// Sends an HTTP(S) GET and waits until the response opens: a status below 400 has arrived
-// (after following redirects) within the time-out. Only http and https are allowed, also
-// for redirects; certificates go through the standard validation. The body is not read
-// beyond its first chunk. Any failure, time-out and cancellation included, answers false. A
-// CA file, when given, is the authority trusted for the server's certificate instead of the
-// system's.
-bool BlockingGetOpens(const std::string& url, std::chrono::milliseconds timeout,
-                      const std::string& caFile = "", BlockingGetCancel* cancel = nullptr);
+// Which answers count as the page opening.
+enum class BlockingGetStatus {
+    BelowFourHundred,
+    // Any HTTP answer: the server was reached, whatever it thinks of the request.
+    Any,
+};
+
+struct BlockingGetOutcome {
+    bool opened = false;
+    // Why it did not open, in the transport's words ("Connection refused", a certificate
+    // problem, "HTTP status 404"); empty when it opened.
+    std::string failure;
+
+    explicit operator bool() const { return opened; }
+};
+
+// Sends an HTTP(S) GET and waits until the response opens: a status that `opensOn` accepts
+// has arrived (after following redirects) within the time-out. Only http and https are
+// allowed, also for redirects; certificates go through the standard validation. The body is
+// not read beyond its first chunk. Any failure, time-out and cancellation included, does not
+// open. A CA file, when given, is the authority trusted for the server's certificate instead
+// of the system's.
+BlockingGetOutcome BlockingGetOpens(const std::string& url, std::chrono::milliseconds timeout,
+                                    const std::string& caFile = "",
+                                    BlockingGetCancel* cancel = nullptr,
+                                    BlockingGetStatus opensOn = BlockingGetStatus::BelowFourHundred);
 
 }  // namespace platform

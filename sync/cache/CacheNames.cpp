@@ -89,12 +89,16 @@ fs::path CacheNames::TemporaryNameIn(const fs::path& folder) {
     return folder / name;
 }
 
+bool CacheNames::IsTemporaryName(std::string_view name) {
+    return name.starts_with(TEMPORARY_PREFIX);
+}
+
 void CacheNames::RemoveLeftoversIn(const fs::path& folder) {
     std::error_code error;
     for (auto entry = fs::directory_iterator(folder, error);
          !error && entry != fs::directory_iterator(); entry.increment(error)) {
         const std::string name = entry->path().filename().string();
-        if (!name.starts_with(TEMPORARY_PREFIX)) continue;
+        if (!IsTemporaryName(name)) continue;
         const std::string_view digits = std::string_view(name).substr(TEMPORARY_PREFIX.size());
         long pid = 0;
         const auto [end, parsed] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);

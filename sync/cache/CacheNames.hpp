@@ -24,6 +24,7 @@ class CacheNames {
     // A fresh name for a temporary file in `folder`, not created: short whatever the target's
     // name, and holding this process's id so that a later run can tell a leftover.
     static std::filesystem::path TemporaryNameIn(const std::filesystem::path& folder);
+    static bool IsTemporaryName(std::string_view name);
     // Removes the temporary files in `folder` (not below it) whose process has ended.
     static void RemoveLeftoversIn(const std::filesystem::path& folder);
 };

@@ -146,8 +146,7 @@ void SyncEngine::Retrieve(std::string path, ResultCallback<T> onResult, Progress
             } else {
                 Operations::DeliverOnMainThread(
                     self->_layer, onResult,
-                    Result::Error(DBXError("GetFile: No internet connection",
-                                           DBXErrorType::NetworkProblem)));
+                    Result::Error(self->_layer->OfflineError("GetFile: No internet connection")));
             }
         } catch (const std::exception& e) {
             // Logged as the engine logs a failure of this step, and still answered: a

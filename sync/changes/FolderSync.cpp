@@ -94,6 +94,22 @@ FileChanges SyncEngine::FolderSyncPlan(const std::string& folderPath,
         const bool copyExists = fs::is_regular_file(_cache->GetPathInCache(*file->path), error);
         plan.emplace_back(*file, copyExists ? DBXFileChangeType::Modified : DBXFileChangeType::Added);
     }
+    // A deletion a check has recorded may still have its copy.
+    std::error_code error;
+    const fs::path folder = _cache->GetPathInCache(folderPath);
+    if (!fs::is_directory(folder, error)) return plan;
+    for (auto entry = fs::recursive_directory_iterator(folder, error);
+         !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        if (entry->path().extension() != Cache::LocalCache::METADATA_EXTENSION) continue;
+        const std::optional<DBXFile> local = Cache::LocalCache::ParseLocalMetadata(entry->path());
+        if (!local || !local->path || !local->deletedOnRemote || planned.count(*local->path) != 0) {
+            continue;
+        }
+        std::error_code missing;
+        if (fs::is_regular_file(_cache->GetPathInCache(*local->path), missing)) {
+            plan.emplace_back(*local, DBXFileChangeType::Deleted);
+        }
+    }
     return plan;
 }
 

@@ -107,7 +107,8 @@ class SyncEngine : public std::enable_shared_from_this<SyncEngine> {
     FileChanges CompareWithListing(const std::string& folderPath, const ItemList& listing) const;
     // Saves what a check saw, so that each change is reported once.
     void SaveChanges(const FileChanges& changes) const;
-    // The changes, then every listed file that is not cached although its record is current.
+    // The changes, then every listed file that is not cached although its record is current,
+    // and every copy of a file whose deletion a check has recorded.
     FileChanges FolderSyncPlan(const std::string& folderPath, const ItemList& listing) const;
     void RunFolderSync(FileChanges changes, const FolderSyncListener& listener,
                        std::function<void()> onSuccess, ProgressCallback onProgress,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,13 @@ enum class DBXErrorType : std::int32_t {
     RemotePathAlreadyExists = 11,
 };
 
+// A request that got no answer from its host: the host it was sent to and the transport's
+// reason (refused, timed out, a TLS failure), for the words of a report.
+struct DBXTransportFailure {
+    std::string host;
+    std::string reason;
+};
+
 // A failure reported by the sync client. The description is for logs and people; callers
 // branch on the type only.
 class DBXError {
@@ -33,6 +41,11 @@ class DBXError {
     }
     DBXErrorType ErrorType() const { return _errorType; }
     void SetErrorType(DBXErrorType type) { _errorType = type; }
+    // Set when the request never reached its host; the type stays what the failure table says.
+    const std::optional<DBXTransportFailure>& TransportFailure() const { return _transportFailure; }
+    void SetTransportFailure(DBXTransportFailure failure) {
+        _transportFailure = std::move(failure);
+    }
 
     // Maps the store's "error_summary" to a kind by plain, case-sensitive substring tests:
     // "not_found" first, then "to/conflict/file", else DropboxAPIError.
@@ -41,6 +54,7 @@ class DBXError {
   private:
     std::string _errorDescription;
     DBXErrorType _errorType;
+    std::optional<DBXTransportFailure> _transportFailure;
 };
 
 }  // namespace DBXSync::Model

@@ -26,7 +26,10 @@ DropboxRequestLayer::DropboxRequestLayer(std::string accessToken,
       _mainThreadQueueRunner(std::move(mainThreadQueue)),
       _log(log),
       _probe(std::make_unique<Utils::OnlineProbe>(
-          Utils::OnlineProbeSettings{settings.probeUrl, settings.caFile})),
+          Utils::OnlineProbeSettings{settings.probeUrl, settings.caFile,
+                                     settings.probeOpensOnAnyAnswer
+                                         ? platform::BlockingGetStatus::Any
+                                         : platform::BlockingGetStatus::BelowFourHundred})),
       _http(&http) {}
 
 bool DropboxRequestLayer::Cancelled() {
@@ -61,6 +64,14 @@ std::optional<Model::DBXFile> DropboxRequestLayer::ReadMetadataOrReport(
     }
 }
 
+DBXError DropboxRequestLayer::OfflineError(std::string description) {
+    DBXError error(std::move(description), DBXErrorType::NetworkProblem);
+    const std::string& url = _probe->Settings().url;
+    const std::optional<platform::UrlParts> parts = platform::ParseUrl(url);
+    error.SetTransportFailure({parts ? parts->host : url, _probe->LastFailure()});
+    return error;
+}
+
 platform::HttpHeader DropboxRequestLayer::Authorization() const {
     return {"Authorization", "Bearer " + _accessToken};
 }
@@ -68,10 +79,9 @@ platform::HttpHeader DropboxRequestLayer::Authorization() const {
 void DropboxRequestLayer::ProbeAndStart(Launch launch) {
     _probe->IsOnlineAsync([self = shared_from_this(), launch = std::move(launch)](bool online) mutable {
         if (!online) {
-            const bool cancelled = self->Cancelled();
-            ReportOutcome(launch.onWebError, cancelled ? CancelledError(launch.kind)
-                                                       : DBXError("No internet connection",
-                                                                  DBXErrorType::NetworkProblem));
+            ReportOutcome(launch.onWebError,
+                          self->Cancelled() ? CancelledError(launch.kind)
+                                            : self->OfflineError("No internet connection"));
             return;
         }
         self->Start(std::move(launch));

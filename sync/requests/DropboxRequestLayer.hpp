@@ -68,6 +68,9 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
     Utils::OnlineProbe& Probe() { return *_probe; }
     // True once CancelAll has begun: the client is going and no request starts any more.
     bool Cancelled();
+    // The NetworkProblem of a probe that found the device offline, naming the probe's host and
+    // why it failed.
+    Model::DBXError OfflineError(std::string description);
     // Runs `action` on the main thread: at once when called there, else at the next frame.
     void QueueOnMainThread(std::function<void()> action);
 

@@ -19,6 +19,9 @@ struct DropboxSyncSettings {
     std::string caFile;
     // The page whose opening tells that the device is online.
     std::string probeUrl{Utils::DropboxSyncUtils::DEFAULT_ONLINE_PROBE_URL};
+    // Any HTTP answer of the probe page counts as online: for a probe of the API host itself,
+    // which answers a plain GET with an error status.
+    bool probeOpensOnAnyAnswer = false;
     // How long a request may wait for the answer's headers, and then go without progress.
     std::int32_t requestTimeoutMs = 15000;
     // How many times a call answered 429 or 503 is sent again, after the wait its Retry-After

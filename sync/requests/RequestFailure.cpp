@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/net/Url.hpp"
 #include "sync/requests/DropboxSyncLog.hpp"
 #include "sync/requests/JsonAnswer.hpp"
 
@@ -67,13 +68,18 @@ std::optional<DBXError> RequestFailure(DropboxRequestKind kind,
             return DBXError(response.errorMessage, DBXErrorType::Unknown);
         case HttpError::Other:
             return UnexpectedFailure(kind, response, url);
-        default:
+        default: {
             // No answer to read: time-out, refused or broken connection, failed TLS, or an
             // answer cut off before its end.
-            return DBXError(response.errorMessage.empty()
-                                ? std::string(HttpErrorName(response.error))
-                                : response.errorMessage,
-                            DBXErrorType::ParsingError);
+            const std::string reason = response.errorMessage.empty()
+                                           ? std::string(HttpErrorName(response.error))
+                                           : response.errorMessage;
+            DBXError error(reason, DBXErrorType::ParsingError);
+            if (response.error == HttpError::TooLarge) return error;
+            const std::optional<platform::UrlParts> parts = platform::ParseUrl(std::string(url));
+            error.SetTransportFailure({parts ? parts->host : std::string(url), reason});
+            return error;
+        }
     }
 }
 

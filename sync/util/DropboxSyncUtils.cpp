@@ -16,7 +16,6 @@
 namespace DBXSync::Utils {
 namespace {
 
-constexpr std::size_t MIN_ACCESS_TOKEN_LENGTH = 20;
 // Reads of this size keep the hash near the speed of SHA-256 itself while holding no more
 // than this buffer of the file in memory.
 constexpr std::size_t HASH_READ_SIZE = 64 * 1024;

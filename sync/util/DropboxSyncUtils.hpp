@@ -30,6 +30,7 @@ class DropboxSyncUtils {
     DropboxSyncUtils() = delete;
 
     static constexpr int ONLINE_PROBE_TIMEOUT_MS = 15000;
+    static constexpr std::size_t MIN_ACCESS_TOKEN_LENGTH = 20;
     static constexpr std::string_view DEFAULT_ONLINE_PROBE_URL =
         "http://connectivitycheck.gstatic.com/generate_204";
 

@@ -10,7 +10,8 @@ namespace DBXSync::Utils {
 bool DropboxSyncUtils::IsOnline(const std::string& probeUrl, const std::string& caFile,
                                 platform::BlockingGetCancel* cancel) {
     return platform::BlockingGetOpens(probeUrl, std::chrono::milliseconds(ONLINE_PROBE_TIMEOUT_MS),
-                                      caFile, cancel);
+                                      caFile, cancel)
+        .opened;
 }
 
 }  // namespace DBXSync::Utils

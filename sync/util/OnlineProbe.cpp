@@ -40,6 +40,11 @@ void OnlineProbe::IsOnlineAsync(std::function<void(bool)> onResult) {
     Answer({std::move(onResult)}, false);
 }
 
+std::string OnlineProbe::LastFailure() {
+    std::lock_guard lock(_mutex);
+    return _lastFailure;
+}
+
 void OnlineProbe::Stop() {
     std::vector<std::function<void(bool)>> waiting;
     {
@@ -68,14 +73,17 @@ void OnlineProbe::Run() {
             _wake.wait(lock, [this] { return _stopping || !_waiting.empty(); });
             if (_stopping) return;
         }
-        const bool online = DropboxSyncUtils::IsOnline(_settings.url, _settings.caFile, &_cancel);
+        const platform::BlockingGetOutcome outcome = platform::BlockingGetOpens(
+            _settings.url, std::chrono::milliseconds(DropboxSyncUtils::ONLINE_PROBE_TIMEOUT_MS),
+            _settings.caFile, &_cancel, _settings.opensOn);
         std::vector<std::function<void(bool)>> waiting;
         {
             std::lock_guard lock(_mutex);
             if (_stopping) return;
+            if (!outcome.opened) _lastFailure = outcome.failure;
             waiting.swap(_waiting);
         }
-        Answer(waiting, online);
+        Answer(waiting, outcome.opened);
     }
 }
 

@@ -16,6 +16,7 @@ namespace DBXSync::Utils {
 struct OnlineProbeSettings {
     std::string url;
     std::string caFile;
+    platform::BlockingGetStatus opensOn = platform::BlockingGetStatus::BelowFourHundred;
 };
 
 // One client's online probe. Its own thread runs one probe at a time; every request that
@@ -34,6 +35,8 @@ class OnlineProbe {
     // Hands a fresh answer to `onResult` on the probe's thread. After Stop, answers false at
     // once on the caller's thread.
     void IsOnlineAsync(std::function<void(bool online)> onResult);
+    // Why the last probe that failed did, in the transport's words.
+    std::string LastFailure();
     // Cancels the probe in flight, answers every waiting request false on the calling thread,
     // and joins the probe's thread.
     void Stop();
@@ -46,6 +49,7 @@ class OnlineProbe {
     std::condition_variable _wake;
     std::vector<std::function<void(bool)>> _waiting;
     bool _stopping = false;
+    std::string _lastFailure;
     platform::BlockingGetCancel _cancel;
     std::thread _thread;
 };

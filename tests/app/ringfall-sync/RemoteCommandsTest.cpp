@@ -82,6 +82,7 @@ class RemoteCommands : public testing::Test {
     // Runs ringfall-sync with these arguments alone; its settings file is the test's.
     Result Run(const std::vector<std::string>& args, bool withToken = true) const {
         std::string command =
+            (workingFolder.empty() ? std::string() : "cd " + Quoted(workingFolder.string()) + " && ") +
             "XDG_CONFIG_HOME=" + Quoted((folder.Path() / "config").string()) + " " +
             (withToken ? std::string("RINGFALL_DROPBOX_TOKEN=") + Quoted(testsupport::kToken) + " "
                        : std::string("env -u RINGFALL_DROPBOX_TOKEN "));
@@ -101,6 +102,8 @@ class RemoteCommands : public testing::Test {
     }
 
     testsupport::TempDir folder;
+    // Where the program runs, when not the test's own working folder.
+    std::filesystem::path workingFolder;
     testsupport::Store store;
     platform::testing::LoopbackHttpServer probe;
 };
@@ -152,13 +155,13 @@ TEST_F(RemoteCommands, ChangesAndTheirFailures) {
     EXPECT_TRUE(std::filesystem::is_directory(store.Root() / "new folder"));
 
     const Result again = Sync({"mkdir", "/new folder"});
-    EXPECT_EQ(again.code, 2);
+    EXPECT_EQ(again.code, 6);
     EXPECT_EQ(again.err.rfind("error: RemotePathAlreadyExists: path/conflict/folder/", 0), 0u)
         << again.err;
     EXPECT_TRUE(again.out.empty());
 
     const Result conflict = Sync({"mv", "/a.txt", "/b.txt"});
-    EXPECT_EQ(conflict.code, 2);
+    EXPECT_EQ(conflict.code, 6);
     EXPECT_EQ(conflict.err,
               "error: RemotePathAlreadyExists: Can't move file: /b.txt already exists\n");
 
@@ -170,7 +173,7 @@ TEST_F(RemoteCommands, ChangesAndTheirFailures) {
     EXPECT_EQ(removed.code, 0) << removed.err;
     EXPECT_FALSE(std::filesystem::exists(store.Root() / "b.txt"));
     const Result gone = Sync({"rm", "/b.txt"});
-    EXPECT_EQ(gone.code, 2);
+    EXPECT_EQ(gone.code, 4);
     EXPECT_EQ(gone.err.rfind("error: RemotePathNotFound: path_lookup/not_found/", 0), 0u);
 }
 
@@ -184,7 +187,7 @@ TEST_F(RemoteCommands, PutUploadsALocalFileUnderANonAsciiName) {
     EXPECT_EQ(std::filesystem::file_size(store.Root() / "Chansons" / "Café 🎵.bin"), 70000u);
 
     const Result missing = Sync({"put", (folder.Path() / "none").string(), "/x"});
-    EXPECT_EQ(missing.code, 2);
+    EXPECT_EQ(missing.code, 4);
     EXPECT_EQ(missing.err.rfind("error: LocalPathNotFound: Local file ", 0), 0u) << missing.err;
 }
 
@@ -199,19 +202,32 @@ TEST_F(RemoteCommands, TheTokenComesFromAFileOrTheEnvironmentOnly) {
 
     const Result folderToken =
         Sync({"exists", "/x", "--token-file", folder.Path().string()}, false);
-    EXPECT_EQ(folderToken.code, 2);
+    EXPECT_EQ(folderToken.code, 3);
     EXPECT_EQ(folderToken.err, "error: the token file " + folder.Path().string() + " is no file\n");
 
-    // Like ssh with a key, a token file that others may read is refused.
-    for (const mode_t mode : {0640, 0604}) {
+    // Like ssh with a key, a token file that others may read or change is refused.
+    for (const mode_t mode : {0640, 0604, 0620, 0602}) {
         ::chmod(TokenFile().c_str(), mode);
         const Result exposed = Sync({"exists", "/x", "--token-file", TokenFile()}, false);
-        EXPECT_EQ(exposed.code, 2);
+        EXPECT_EQ(exposed.code, 3);
         EXPECT_EQ(
-            exposed.err.rfind("error: the token file " + TokenFile() + " is readable by others", 0),
+            exposed.err.rfind("error: the token file " + TokenFile() + " is open to others", 0),
             0u)
             << exposed.err;
         EXPECT_EQ(exposed.err.find(testsupport::kToken), std::string::npos);
+    }
+    // Blanks around the token are no part of it; a token too short to be one is refused
+    // before any request, by every command.
+    std::ofstream(TokenFile()) << "  " << testsupport::kToken << " \n\n";
+    ::chmod(TokenFile().c_str(), 0600);
+    EXPECT_EQ(Sync({"exists", "/x", "--token-file", TokenFile()}, false).code, 0);
+    std::ofstream(TokenFile()) << "short-token\n";
+    for (const std::string command : {"cache-path", "get", "ls", "exists"}) {
+        const Result tooShort = Sync({command, "/x", "--token-file", TokenFile()}, false);
+        EXPECT_EQ(tooShort.code, 3) << command;
+        EXPECT_EQ(tooShort.err,
+                  "error: the access token is not valid: it must have at least 20 characters\n")
+            << command;
     }
 
     const Result asArgument = Sync({"ls", "/", "--token", testsupport::kToken}, false);
@@ -222,7 +238,7 @@ TEST_F(RemoteCommands, TheTokenComesFromAFileOrTheEnvironmentOnly) {
     ::chmod((folder.Path() / "wrong").c_str(), 0600);
     const Result refused =
         Sync({"ls", "/", "--token-file", (folder.Path() / "wrong").string()}, false);
-    EXPECT_EQ(refused.code, 2);
+    EXPECT_EQ(refused.code, 3);
     EXPECT_EQ(refused.err.rfind("error: DropboxAPIError: invalid_access_token/", 0), 0u)
         << refused.err;
     EXPECT_EQ(refused.err.find("wrong-token"), std::string::npos);
@@ -252,7 +268,7 @@ TEST_F(RemoteCommands, SettingsBeforeOrAfterTheCommandOrInTheSettingsFile) {
 
     // An option on the command line wins over the file.
     WriteSettingsFile(SettingsFileText() + "api-url = https://127.0.0.1:1\n");
-    EXPECT_EQ(Run({"ls", "-r", "/"}).code, 2);
+    EXPECT_EQ(Run({"ls", "-r", "/"}).code, 5);
     EXPECT_EQ(Run({"--api-url", store.Url(), "ls", "-r", "/"}).out, first.out);
 }
 
@@ -304,8 +320,15 @@ TEST_F(RemoteCommands, GetAndCachePathGoThroughTheCache) {
     ASSERT_FALSE(local.out.empty());
     EXPECT_EQ(ReadFile(local.out.substr(0, local.out.size() - 1)), "[1,2,3]");
 
+    // A bare file name is taken from the working folder.
+    workingFolder = folder.Path();
+    const Result bare = Sync({"get", "/promo/catalog.json", "-o", "bare.json"});
+    workingFolder.clear();
+    EXPECT_EQ(bare.code, 0) << bare.err;
+    EXPECT_EQ(ReadFile(folder.Path() / "bare.json"), "[1,2,3]");
+
     const Result missing = Sync({"get", "/nothing.txt"});
-    EXPECT_EQ(missing.code, 2);
+    EXPECT_EQ(missing.code, 4);
     EXPECT_EQ(missing.err.find("error: RemotePathNotFound: "), 0u) << missing.err;
 }
 
@@ -315,19 +338,33 @@ TEST_F(RemoteCommands, ChangesWatchAndSyncFollowTheStore) {
     EXPECT_EQ(Sync({"changes", "/f/a.txt"}).out, "Added\t/f/a.txt\n");
     EXPECT_EQ(Sync({"changes", "/f/a.txt"}).out, "");
 
-    const Result synced = Sync({"sync", "/f"});
+    const auto mirror = folder.Path() / "mirror";
+    const Result synced = Sync({"sync", "/f", mirror.string()});
     EXPECT_EQ(synced.code, 0) << synced.err;
-    // a.txt has a record from the check above, so only b.txt counts as added.
-    EXPECT_EQ(synced.out, "synced /f: 1 added, 0 modified, 0 deleted\n");
+    // a.txt has a record from the check above but no copy yet: both come.
+    EXPECT_EQ(synced.out, "synced /f: 2 added, 0 modified, 0 deleted\nmirror: " + mirror.string() + "\n");
+    EXPECT_EQ(ReadFile(mirror / "a.txt"), "a");
+    EXPECT_EQ(ReadFile(mirror / "b.txt"), "b");
     std::filesystem::remove(store.Root() / "f" / "b.txt");
     WriteRemote("/f/a.txt", "changed");
     const Result folderChanges = Sync({"changes", "--folder", "/f"});
     EXPECT_EQ(folderChanges.out, "Modified\t/f/a.txt\nDeleted\t/f/b.txt\n") << folderChanges.err;
+    EXPECT_EQ(Sync({"changes", "--folder", "/f"}).out, "");
+    // The check downloaded nothing: the stale copy is not served, and the sync brings it.
+    EXPECT_EQ(Sync({"get", "--cached-first", "/f/a.txt"}).out, "changed");
+    const Result resynced = Sync({"sync", "/f", mirror.string()});
+    EXPECT_EQ(resynced.out.substr(0, resynced.out.find('\n')), "synced /f: 0 added, 0 modified, 1 deleted");
+    EXPECT_EQ(ReadFile(mirror / "a.txt"), "changed");
+    EXPECT_FALSE(std::filesystem::exists(mirror / "b.txt"));
 
     WriteRemote("/w.txt", "w");
     const Result watched = Sync({"watch", "/w.txt", "--count=1"});
     EXPECT_EQ(watched.code, 0) << watched.err;
     EXPECT_EQ(watched.out, "Added\t/w.txt\n");
+
+    const Result never = Sync({"watch", "--folder", "/nowhere"});
+    EXPECT_EQ(never.code, 4);
+    EXPECT_EQ(never.out, "");
 }
 
 TEST_F(RemoteCommands, RemoteNamesAreEscapedInEveryCommandsOutput) {
