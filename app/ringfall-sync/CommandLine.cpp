@@ -64,6 +64,10 @@ void AddGlobalOptions(CLI::App& app, GlobalOptions& options) {
     app.add_option("--token-file", options.tokenFile);
     app.add_flag("--verbose", options.verbose);
     app.add_option("--retry", options.settings.maxRetries)->check(CountCheck());
+    // Given twice, as when a script adds to a user's options, the last one wins.
+    for (CLI::Option* option : app.get_options()) {
+        if (option->get_expected_max() == 1) option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    }
 }
 
 const CLI::App* ParsedCommand(const CLI::App& app) {

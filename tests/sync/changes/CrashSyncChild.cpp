@@ -1,5 +1,6 @@
-// Syncs one folder of a store again and again until it is killed; the crash test's child.
-// Arguments: API URL, CA file, probe URL, data folder, token, remote folder.
+// Syncs one folder of a store again and again until it is killed, or once with "once"; the
+// crash test's child. Arguments: API URL, CA file, probe URL, data folder, token, remote
+// folder, and "once" or nothing. A single sync exits with 0 when it succeeded.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -10,8 +11,9 @@
 #include "sync/requests/DropboxSync.hpp"
 
 int main(int argc, char** argv) {
-    if (argc != 7) {
-        std::fprintf(stderr, "usage: %s API_URL CA_FILE PROBE_URL DATA_DIR TOKEN FOLDER\n", argv[0]);
+    if (argc != 7 && argc != 8) {
+        std::fprintf(stderr, "usage: %s API_URL CA_FILE PROBE_URL DATA_DIR TOKEN FOLDER [once]\n",
+                     argv[0]);
         return 1;
     }
     platform::SetDataFolder(argv[4]);
@@ -26,13 +28,20 @@ int main(int argc, char** argv) {
     auto* sync = scene.CreateObject("DropboxSync")
                      ->AddComponent<DBXSync::DropboxSync>(
                          settings, [token] { return std::optional<std::string>(token); });
+    const bool once = argc == 8 && std::string(argv[7]) == "once";
     for (;;) {
         std::atomic<bool> done{false};
+        std::atomic<bool> failed{false};
         sync->SyncFolderFromDropbox(
-            folder, [&done] { done = true; }, {}, [&done](DBXSync::Model::DBXError) { done = true; });
+            folder, [&done] { done = true; }, {},
+            [&](DBXSync::Model::DBXError) {
+                failed = true;
+                done = true;
+            });
         while (!done) {
             scene.Frame(0.02f);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        if (once) return failed ? 1 : 0;
     }
 }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "CacheSupport.hpp"
+#include "sync/cache/CacheNames.hpp"
 #include "sync/cache/LocalCache.hpp"
 #include "sync/util/DropboxSyncUtils.hpp"
 
@@ -17,7 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A child process syncing a folder is killed at random moments; after each kill every file
-// that counts as cached has exactly the content hash its metadata records.
+// that counts as cached has exactly the content hash its metadata records, and after one more
+// whole sync every file is cached with the store's content and no temporary file is left.
 TEST(CacheCrash, EveryCachedFileMatchesItsRecordAfterEachKill) {
     synctest::SyncClient client;
     testsupport::TempDir data;
@@ -34,12 +36,12 @@ TEST(CacheCrash, EveryCachedFileMatchesItsRecordAfterEachKill) {
         client.WriteRemoteFile("/many/" + std::to_string(i) + ".bin", content(sizes.back()));
     }
     const DBXSync::Cache::LocalCache cache(data.Path(), testsupport::kToken, DBXSync::DropboxSyncLog());
-    auto startChild = [&] {
+    auto startChild = [&](const char* mode = nullptr) {
         const pid_t child = fork();
         if (child == 0) {
             execl(SYNC_CRASH_CHILD, SYNC_CRASH_CHILD, client.store.Url().c_str(),
                   client.store.CaFile().c_str(), client.probe.Url().c_str(), data.Path().c_str(),
-                  testsupport::kToken, "/many", static_cast<char*>(nullptr));
+                  testsupport::kToken, "/many", mode, static_cast<char*>(nullptr));
             _exit(127);
         }
         return child;
@@ -98,6 +100,23 @@ TEST(CacheCrash, EveryCachedFileMatchesItsRecordAfterEachKill) {
         }
     }
     EXPECT_GT(checked, 0);
+
+    const pid_t last = startChild("once");
+    ASSERT_GE(last, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(last, &status, 0), last);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the last sync failed";
+    for (const auto& entry : fs::directory_iterator(cache.GetPathInCache("/many"))) {
+        EXPECT_FALSE(DBXSync::Cache::CacheNames::IsTemporaryName(entry.path().filename().string()))
+            << entry.path();
+    }
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string path = "/many/" + std::to_string(i) + ".bin";
+        EXPECT_TRUE(cache.IsFileCached(path)) << path;
+        EXPECT_EQ(synctest::ReadFile(cache.GetPathInCache(path)),
+                  synctest::ReadFile(client.store.Root() / "many" / (std::to_string(i) + ".bin")))
+            << path;
+    }
 }
 
 }  // namespace
