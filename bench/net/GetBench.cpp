@@ -1,0 +1,123 @@
+// Fetches a 256 MiB file with `ringfall-sync get -o` and with the curl command-line tool,
+// alternating against the same ringfall-store over loopback HTTPS in one run, and compares the
+// median times: once with an empty cache (the download), once with the copy already cached and
+// the output elsewhere (the check and the copy out). Prints each run's peak resident memory,
+// which must stay under 32 MiB whatever the size. Exits 1 when a goal is missed.
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/platform/net/StoreTestSupport.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kFileBytes = 256u * 1024 * 1024;
+constexpr int kRounds = 5;
+constexpr double kTarget = 0.90;
+constexpr double kPeakLimitMiB = 32;
+
+struct Run {
+    double seconds;
+    double peakMiB;
+};
+
+// Runs a program to its end; its time and its peak resident memory.
+Run Spawn(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+        std::exit(2);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed\n", argv[0]);
+        std::exit(2);
+    }
+    return {std::chrono::duration<double>(Clock::now() - start).count(),
+            static_cast<double>(usage.ru_maxrss) / 1024};
+}
+
+void WritePattern(const fs::path& path, std::size_t size) {
+    std::ofstream out(path, std::ios::binary);
+    std::string piece(1024 * 1024, '\0');
+    for (std::size_t done = 0; done < size; done += piece.size()) {
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+            piece[i] = static_cast<char>(((done + i) * 2654435761u) >> 24);
+        }
+        out.write(piece.data(), static_cast<std::streamsize>(std::min(piece.size(), size - done)));
+    }
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+    testsupport::Store store;
+    WritePattern(store.Root() / "big.bin", kFileBytes);
+    const testsupport::TempDir scratch;
+    const std::string output = (scratch.Path() / "out.bin").string();
+    const std::string data = (scratch.Path() / "data").string();
+    ::setenv("RINGFALL_DROPBOX_TOKEN", testsupport::kToken, 1);
+    ::setenv("XDG_CONFIG_HOME", scratch.Path().c_str(), 1);
+    const std::vector<std::string> get = {RINGFALL_SYNC_PROGRAM, "get",        "/big.bin",
+                                          "-o",                  output,       "--api-url",
+                                          store.Url(),           "--content-url", store.Url(),
+                                          "--ca-file",           store.CaFile(), "--data-dir",
+                                          data};
+    const std::vector<std::string> curl = {
+        "curl", "-sS", "-f", "--cacert", store.CaFile(), "-H",
+        std::string("Authorization: Bearer ") + testsupport::kToken, "-H",
+        R"(Dropbox-API-Arg: {"path": "/big.bin"})", "-o", output, store.Url() + "/2/files/download"};
+
+    std::printf("get of %zu MiB over loopback HTTPS against curl, median of %d rounds, "
+                "alternating; %ld cores\n",
+                kFileBytes >> 20, kRounds, sysconf(_SC_NPROCESSORS_ONLN));
+    Spawn(curl);  // warm-up: page cache, the server's hash cache
+    bool ok = true;
+    for (const bool cached : {false, true}) {
+        std::vector<double> ours;
+        std::vector<double> theirs;
+        double peak = 0;
+        if (cached) Spawn(get);
+        for (int round = 0; round < kRounds; ++round) {
+            if (!cached) fs::remove_all(data);
+            theirs.push_back(Spawn(curl).seconds);
+            fs::remove(output);
+            const Run run = Spawn(get);
+            ours.push_back(run.seconds);
+            peak = std::max(peak, run.peakMiB);
+        }
+        const double ratio = Median(theirs) / Median(ours);
+        const bool fast = ratio >= kTarget;
+        const bool small = peak < kPeakLimitMiB;
+        ok = ok && fast && small;
+        std::printf("%-28s ringfall-sync %.3f s, curl %.3f s, ratio %5.1f %% (%s); peak %.1f MiB (%s)\n",
+                    cached ? "cached, -o elsewhere:" : "empty cache:", Median(ours), Median(theirs),
+                    ratio * 100, fast ? "ok" : "BELOW 90 %", peak, small ? "ok" : "OVER 32 MiB");
+    }
+    return ok ? 0 : 1;
+}
