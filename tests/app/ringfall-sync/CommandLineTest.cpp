@@ -76,6 +76,8 @@ TEST_F(CommandLineTest, UsageErrorsExitWithOne) {
           Case{{"--bogus", "hash", "f"}, "error: unknown option '--bogus'"},
           Case{{"hash", "f", "--api-url"}, "error: option '--api-url' needs a value"},
           Case{{"--verbose"}, "error: no command given"},
+          Case{{"hash", "f", "--retry", "abc"},
+               "error: --retry: must be a whole number from 0 to 2147483647\n"},
           Case{{"json", "extra"}, "error: unexpected argument 'extra'"}}) {
         const Outcome outcome = RunSync(c.args);
         EXPECT_EQ(outcome.code, 1);
@@ -106,6 +108,9 @@ TEST_F(CommandLineTest, AMalformedSettingsLineNamesTheFileAndLine) {
              Case{" = value\n", "line 1: expected 'name = value'"},
              Case{"verbose = true\ncolour = red\n", "line 2: unknown setting 'colour'"},
              Case{"token = secret\n", "line 1: the token is not kept in the settings file"},
+             Case{"retry = x\n",
+                  "line 1: retry must be a whole number from 0 to 2147483647 (it says 'x')"},
+             Case{"verbose = maybe\n", "line 1: verbose must be true or false (it says 'maybe')"},
          }) {
         std::ofstream(SettingsFile()) << c.text;
         const Outcome outcome = RunSync({"hash", File("empty")});
@@ -113,6 +118,25 @@ TEST_F(CommandLineTest, AMalformedSettingsLineNamesTheFileAndLine) {
         EXPECT_EQ(outcome.err.rfind("error: " + SettingsFile() + ": " + c.message, 0), 0u)
             << outcome.err;
         EXPECT_TRUE(outcome.out.empty());
+    }
+}
+
+// Paths in the settings file are the file's own: "~" is the home folder and a relative path
+// starts at the file's folder, wherever the program runs.
+TEST_F(CommandLineTest, PathsInTheSettingsFileAreTakenFromItsFolder) {
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    struct Case {
+        const char* line;
+        std::string file;
+    };
+    for (const Case& c : {Case{"token-file = tok\n", (folder / "config" / "ringfall" / "tok").string()},
+                          Case{"token-file = ../t\n", (folder / "config" / "t").string()},
+                          Case{"token-file = ~/absent-token\n", home + "/absent-token"}}) {
+        std::ofstream(SettingsFile()) << c.line;
+        const Outcome outcome = RunSync({"ls", "/"});
+        EXPECT_EQ(outcome.code, 3);
+        EXPECT_EQ(outcome.err.rfind("error: cannot read the token file " + c.file + ":", 0), 0u)
+            << outcome.err;
     }
 }
 

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -365,6 +367,47 @@ TEST_F(RemoteCommands, ChangesWatchAndSyncFollowTheStore) {
     const Result never = Sync({"watch", "--folder", "/nowhere"});
     EXPECT_EQ(never.code, 4);
     EXPECT_EQ(never.out, "");
+}
+
+TEST_F(RemoteCommands, FailuresNameTheHostAndTheReason) {
+    WriteRemote("/a.txt", "a");
+    const std::vector<std::string> store_ = {"--content-url", store.Url(), "--data-dir",
+                                             (folder.Path() / "data").string()};
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.end(), store_.begin(), store_.end());
+        return Run(args);
+    };
+    // Without --probe-url the API host itself is the probe: no third party is asked.
+    const Result direct = run({"ls", "/", "--api-url", store.Url(), "--ca-file", store.CaFile()});
+    EXPECT_EQ(direct.code, 0) << direct.err;
+
+    const Result untrusted = run({"ls", "/", "--api-url", store.Url()});
+    EXPECT_EQ(untrusted.code, 5);
+    EXPECT_EQ(untrusted.err.rfind("error: NetworkProblem: offline: the online probe of 127.0.0.1 "
+                                  "failed: SSL certificate problem",
+                                  0),
+              0u)
+        << untrusted.err;
+
+    const Result refused = run({"ls", "/", "--api-url", "https://127.0.0.1:1", "--probe-url",
+                                probe.Url("/generate_204"), "--ca-file", store.CaFile()});
+    EXPECT_EQ(refused.code, 5);
+    EXPECT_EQ(refused.err.rfind("error: NetworkProblem: cannot reach 127.0.0.1: ", 0), 0u)
+        << refused.err;
+}
+
+// A watched folder deleted on the store is reported as deleted, and the watch then ends.
+TEST_F(RemoteCommands, WatchReportsAWatchedFolderDeletedOnTheStore) {
+    WriteRemote("/wf/x.txt", "x");
+    std::thread remover([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        std::filesystem::remove_all(store.Root() / "wf");
+    });
+    const Result watched = Sync({"watch", "--folder", "/wf"});
+    remover.join();
+    EXPECT_EQ(watched.code, 4);
+    EXPECT_EQ(watched.out, "Added\t/wf/x.txt\nDeleted\t/wf\n");
+    EXPECT_EQ(watched.err, "error: RemotePathNotFound: the watched folder /wf is gone from the store\n");
 }
 
 TEST_F(RemoteCommands, RemoteNamesAreEscapedInEveryCommandsOutput) {
