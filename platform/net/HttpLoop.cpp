@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -90,21 +91,21 @@ bool HttpLoop::TakePending() {
 
 void HttpLoop::EndCancelledAndIdle() {
     const auto now = HttpTransfer::Clock::now();
-    std::vector<std::shared_ptr<HttpTransfer>> ended;
+    // Each ending transfer with the reason it is overdue, or none when it was cancelled.
+    std::vector<std::pair<std::shared_ptr<HttpTransfer>, std::optional<std::string>>> ended;
     for (const auto& [easy, transfer] : active_) {
-        const auto deadline = transfer->IdleDeadline();
-        if (transfer->CancelRequested() || (deadline && *deadline <= now)) {
-            ended.push_back(transfer);
+        if (transfer->CancelRequested()) {
+            ended.emplace_back(transfer, std::nullopt);
+        } else if (auto reason = transfer->Overdue(now)) {
+            ended.emplace_back(transfer, std::move(reason));
         }
     }
-    for (const auto& transfer : ended) {
+    for (auto& [transfer, reason] : ended) {
         Remove(transfer->Easy());
-        if (transfer->CancelRequested()) {
-            transfer->Fail(HttpError::Cancelled, kCancelledMessage);
+        if (reason) {
+            transfer->Fail(HttpError::Timeout, std::move(*reason));
         } else {
-            transfer->Fail(HttpError::Timeout,
-                           "Operation timed out: nothing was sent or received "
-                           "within the request's time-out");
+            transfer->Fail(HttpError::Cancelled, kCancelledMessage);
         }
     }
 }
@@ -128,7 +129,7 @@ int HttpLoop::NextWaitMs() const {
     int wait = curlWait < 0 ? kMaxWaitMs : static_cast<int>(std::min<long>(curlWait, kMaxWaitMs));
     const auto now = HttpTransfer::Clock::now();
     for (const auto& [easy, transfer] : active_) {
-        const auto deadline = transfer->IdleDeadline();
+        const auto deadline = transfer->NextDeadline();
         if (!deadline) continue;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now);
         wait = std::min(wait, static_cast<int>(std::max<long long>(left.count(), 0)));

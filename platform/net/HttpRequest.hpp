@@ -12,6 +12,8 @@
 
 namespace platform {
 
+struct HttpResponse;
+
 enum class HttpMethod { Get, Post };
 
 struct HttpHeader {
@@ -29,8 +31,8 @@ struct HttpProgress {
 
 // The body of a POST. A borrowed body is sent straight from the caller's memory, which must
 // stay alive and unchanged until the request's completion callback has run; an owned body
-// travels with the request (copies of the body share its bytes); a file body is read from the open file as it is sent, never
-// whole.
+// travels with the request (copies of the body share its bytes); a file body is read from the open
+// file as it is sent, never whole.
 class HttpBody {
   public:
     HttpBody() = default;
@@ -63,6 +65,15 @@ class HttpBody {
 // false ends the transfer (HttpError::Other).
 using HttpBodySink = std::function<bool(const std::uint8_t* data, std::size_t size)>;
 
+// The least a transfer must move while a body moves (the request's on its way out, or the
+// answer's after its headers): `bytesPerSecond` on average over each `window`, else it fails
+// with HttpError::Timeout. A peer that drips its bytes never goes idle; this ends it. A floor of
+// 0 bytes a second is none.
+struct HttpRateFloor {
+    std::uint64_t bytesPerSecond = 1;
+    std::chrono::milliseconds window{15000};
+};
+
 struct HttpRequest {
     HttpMethod method = HttpMethod::Get;
     std::string url;
@@ -70,11 +81,15 @@ struct HttpRequest {
     HttpBody body;
     // The answer's headers must arrive within this long after the request is sent (sending a
     // body counts as long as it moves); after that the transfer fails with HttpError::Timeout
-    // once it goes this long without a byte, or moves less than a byte a second over it.
+    // once it goes this long without a byte.
     std::chrono::milliseconds timeout{15000};
+    HttpRateFloor rateFloor;
     // An answer body kept in memory that grows beyond this fails with HttpError::TooLarge;
     // 0 is no bound.
     std::size_t maxBodyBytes = 0;
+    // When set, called once the status and headers of a 2xx answer are in, before any byte of
+    // its body; returning false ends the transfer there (HttpError::Other).
+    std::function<bool(const HttpResponse& head)> onHead;
     // When set, receives the body of a 2xx answer; error answers stay in the response.
     HttpBodySink onBody;
     // PEM file of the certificate authorities to trust instead of the system's; empty means the

@@ -17,8 +17,6 @@ namespace {
 // 16 KiB default; both are within curl's limits.
 constexpr long kReceiveBufferBytes = 512 * 1024;
 constexpr long kUploadBufferBytes = 1024 * 1024;
-// A transfer that moves less than this many bytes a second for the whole time-out has stalled.
-constexpr long kLowSpeedBytesPerSecond = 1;
 
 HttpError ErrorFor(CURLcode code) {
     switch (code) {
@@ -119,11 +117,6 @@ bool HttpTransfer::Prepare(CURLSH* share) {
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!request_.caFile.empty()) curl_easy_setopt(easy_, CURLOPT_CAINFO, request_.caFile.c_str());
     curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request_.timeout.count()));
-    // A store that drips its answer a byte now and then never goes idle; this ends it.
-    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
-    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME,
-                     static_cast<long>(std::max<long long>(
-                         1, std::chrono::ceil<std::chrono::seconds>(request_.timeout).count())));
     curl_easy_setopt(easy_, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     curl_easy_setopt(easy_, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferBytes);
@@ -158,11 +151,44 @@ bool HttpTransfer::Prepare(CURLSH* share) {
 
 std::optional<HttpTransfer::Clock::time_point> HttpTransfer::IdleDeadline() const {
     if (!connected_) return std::nullopt;
-    const bool sending =
-        request_.method == HttpMethod::Post && sent_ < request_.body.Size();
+    const bool sending = request_.method == HttpMethod::Post && sent_ < request_.body.Size();
     // Headers that trickle in do not buy more time: they must be complete in time.
     if (!headersDone_ && !sending) return requestSentAt_ + request_.timeout;
     return lastActivity_ + request_.timeout;
+}
+
+bool HttpTransfer::BodyMoving() const {
+    if (!connected_ || request_.rateFloor.bytesPerSecond == 0) return false;
+    return headersDone_ || (request_.method == HttpMethod::Post && sent_ < request_.body.Size());
+}
+
+void HttpTransfer::StartRateWindow(Clock::time_point now) {
+    rateWindowStart_ = now;
+    rateWindowBytes_ = 0;
+}
+
+std::optional<HttpTransfer::Clock::time_point> HttpTransfer::NextDeadline() const {
+    const auto idle = IdleDeadline();
+    if (!idle || !BodyMoving()) return idle;
+    return std::min(*idle, rateWindowStart_ + request_.rateFloor.window);
+}
+
+std::optional<std::string> HttpTransfer::Overdue(Clock::time_point now) {
+    const auto idle = IdleDeadline();
+    if (idle && *idle <= now) {
+        return "Operation timed out: nothing was sent or received within the request's time-out";
+    }
+    if (!BodyMoving() || now < rateWindowStart_ + request_.rateFloor.window) return std::nullopt;
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now - rateWindowStart_).count();
+    const std::uint64_t floor = request_.rateFloor.bytesPerSecond;
+    if (rateWindowBytes_ * 1000 < floor * static_cast<std::uint64_t>(elapsed)) {
+        return "Operation too slow: " + std::to_string(rateWindowBytes_) + " bytes moved in " +
+               std::to_string(elapsed) + " ms, less than the least allowed " +
+               std::to_string(floor) + " bytes a second";
+    }
+    StartRateWindow(now);
+    return std::nullopt;
 }
 
 int HttpTransfer::OnConnected(void* self, char*, char*, int, int) {
@@ -171,6 +197,7 @@ int HttpTransfer::OnConnected(void* self, char*, char*, int, int) {
     transfer.connected_ = true;
     transfer.lastActivity_ = Clock::now();
     transfer.requestSentAt_ = transfer.lastActivity_;
+    transfer.StartRateWindow(transfer.lastActivity_);
     return CURL_PREREQFUNC_OK;
 }
 
@@ -195,6 +222,7 @@ size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
     auto& transfer = *static_cast<HttpTransfer*>(self);
     const size_t length = size * count;
     transfer.lastActivity_ = Clock::now();
+    transfer.rateWindowBytes_ += length;
     long status = 0;
     curl_easy_getinfo(transfer.easy_, CURLINFO_RESPONSE_CODE, &status);
     if (transfer.request_.onBody && status >= 200 && status < 300) {
@@ -223,6 +251,7 @@ size_t HttpTransfer::OnSend(char* buffer, size_t size, size_t count, void* self)
     const long long length = body.ReadAt(transfer.sent_, buffer, size * count);
     if (length < 0) return CURL_READFUNC_ABORT;
     transfer.sent_ += static_cast<size_t>(length);
+    transfer.rateWindowBytes_ += static_cast<std::uint64_t>(length);
     transfer.lastActivity_ = Clock::now();
     if (transfer.sent_ >= body.Size()) transfer.requestSentAt_ = transfer.lastActivity_;
     return static_cast<size_t>(length);
@@ -248,14 +277,35 @@ size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* self)
         // Each status line (an interim 100 Continue, then the answer) starts a new header set.
         transfer.response_.headers.clear();
         const auto space = line.find(' ');
-        transfer.interim_ = space != std::string_view::npos && line.substr(space + 1).starts_with('1');
+        transfer.interim_ =
+            space != std::string_view::npos && line.substr(space + 1).starts_with('1');
     } else if (Trim(line).empty()) {
-        if (!transfer.interim_) transfer.headersDone_ = true;
+        // A count other than the one given makes curl end the transfer.
+        if (!transfer.interim_ && !transfer.HeadersDone()) return 0;
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
         transfer.response_.headers.push_back(
             {std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1)))});
     }
     return size * count;
+}
+
+bool HttpTransfer::HeadersDone() {
+    headersDone_ = true;
+    StartRateWindow(lastActivity_);
+    long status = 0;
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+    if (!request_.onHead || status < 200 || status >= 300) return true;
+    response_.status = static_cast<int>(status);
+    bool accepted = false;
+    try {
+        accepted = request_.onHead(response_);
+    } catch (const std::exception& failure) {
+        Log::Exception(std::string("HTTP head callback: ") + failure.what());
+    } catch (...) {
+        Log::Exception("HTTP head callback threw");
+    }
+    if (!accepted) bodyRefused_ = "the answer was refused on its headers";
+    return accepted;
 }
 
 int HttpTransfer::OnProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t,

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -29,9 +30,12 @@ class HttpTransfer {
 
     void RequestCancel() { cancelRequested_ = true; }
     bool CancelRequested() const { return cancelRequested_; }
-    // When the time-out ends this transfer unless something moves before then; nothing while
-    // the request waits for a connection (curl's own connect time-out covers connecting).
-    std::optional<Clock::time_point> IdleDeadline() const;
+    // The next moment at which Overdue may end this transfer; nothing while the request waits
+    // for a connection (curl's own connect time-out covers connecting).
+    std::optional<Clock::time_point> NextDeadline() const;
+    // Why the transfer must end at `now`, if it must: its time-out has passed, or its last rate
+    // window has closed below the floor. Otherwise a closed window gives way to the next one.
+    std::optional<std::string> Overdue(Clock::time_point now);
 
     // Ends the transfer with curl's outcome, or with an error of our own.
     void Finish(CURLcode code);
@@ -47,6 +51,12 @@ class HttpTransfer {
     static int OnProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded,
                           curl_off_t uploadTotal, curl_off_t uploaded);
     bool SetHeaders();
+    // Ends the headers of the answer; false when its head is refused.
+    bool HeadersDone();
+    std::optional<Clock::time_point> IdleDeadline() const;
+    // True while a body moves, the request's or the answer's, and the rate floor holds.
+    bool BodyMoving() const;
+    void StartRateWindow(Clock::time_point now);
     void Complete(HttpResponse response);
 
     HttpRequest request_;
@@ -63,6 +73,8 @@ class HttpTransfer {
     std::string bodyRefused_;
     Clock::time_point lastActivity_;
     Clock::time_point requestSentAt_;
+    Clock::time_point rateWindowStart_;
+    std::uint64_t rateWindowBytes_ = 0;
     size_t sent_ = 0;
     HttpProgress progress_;
     HttpResponse response_;

@@ -1,5 +1,7 @@
+#include <cstdint>
 #include <exception>
 #include <set>
+#include <string>
 
 #include "sync/operations/RemoteOperations.hpp"
 #include "sync/requests/JsonAnswer.hpp"
@@ -22,7 +24,25 @@ struct Listing {
     std::shared_ptr<ItemList> results;
     std::set<std::string> paths;
     std::set<std::string> cursors;
+    std::int64_t pages = 0;
 };
+
+// Why the listing ends here, if it must although the store has more: no real folder comes near
+// the bounds, and a store that hands out a new cursor with every page would page for ever.
+std::optional<std::string> BeyondBounds(const Listing& listing, const Page& page,
+                                        const DropboxSyncBounds& bounds,
+                                        const std::string& normalized) {
+    const std::string folder = normalized.empty() ? "/" : normalized;
+    if (static_cast<std::int64_t>(listing.results->size()) > bounds.maxListingEntries) {
+        return "The listing of " + folder + " holds more than " +
+               std::to_string(bounds.maxListingEntries) + " entries";
+    }
+    if (page.hasMore && listing.pages >= bounds.maxListingPages) {
+        return "The listing of " + folder + " still has more after " +
+               std::to_string(bounds.maxListingPages) + " pages";
+    }
+    return std::nullopt;
+}
 
 // Appends the page's entries to the listing. Throws on an answer that cannot be read; returns
 // the unknown tag that ends the listing, if one is met.
@@ -69,8 +89,11 @@ void ListPages(const Layer& layer, const std::string& normalized,
             onError(DBXError(e.what(), DBXErrorType::ParsingError));
             return;
         }
+        ++listing->pages;
         if (unknownTag) {
             onError(DBXError("Unknown entry tag " + *unknownTag, DBXErrorType::Unknown));
+        } else if (auto overrun = BeyondBounds(*listing, page, layer->Bounds(), normalized)) {
+            onError(DBXError(std::move(*overrun), DBXErrorType::ParsingError));
         } else if (page.hasMore) {
             ListPages(layer, normalized, onResult, onProgress, onError, recursive, page.cursor,
                       listing);
@@ -101,8 +124,8 @@ void _GetFolderItemsFlat(const Layer& layer, std::string folderPath,
     std::string normalized = Utils::DropboxSyncUtils::NormalizePath(folderPath);
     if (normalized == "/") normalized.clear();
     auto listing = std::make_shared<Listing>();
-    listing->results = requestCursor && currentResults ? currentResults
-                                                       : std::make_shared<ItemList>();
+    listing->results =
+        requestCursor && currentResults ? currentResults : std::make_shared<ItemList>();
     for (const auto& item : *listing->results) {
         if (item->path) listing->paths.insert(*item->path);
     }

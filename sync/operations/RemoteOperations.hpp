@@ -60,7 +60,8 @@ void PathExists(const Layer& layer, std::string dropboxPath, ResultCallback<bool
 // The paging engine of listings: every entry of every page, in the store's order, to onResult;
 // or one error to onError. On the delivering thread. Without a cursor it lists `folderPath`
 // (normalized; the root is sent as ""); with one it continues that listing into
-// `currentResults`.
+// `currentResults`. A listing beyond the layer's bounds on pages or entries ends with a
+// ParsingError.
 void _GetFolderItemsFlat(const Layer& layer, std::string folderPath,
                          std::function<void(ItemList)> onResult, ProgressCallback onProgress,
                          WebErrorCallback onError, bool recursive = false,

@@ -2,6 +2,7 @@
 #include <span>
 #include <string>
 
+#include "sync/requests/AnnouncedDownload.hpp"
 #include "sync/requests/DownloadedFile.hpp"
 #include "sync/requests/DropboxRequestLayer.hpp"
 #include "sync/requests/HeaderSafeJson.hpp"
@@ -24,22 +25,36 @@ std::optional<DBXError> Mismatch(const DBXFile& metadata, std::int64_t length,
                         DBXErrorType::ParsingError);
     }
     if (metadata.contentHash && *metadata.contentHash != contentHash()) {
-        return DBXError("The download's content hash differs from its metadata's " +
-                            *metadata.contentHash,
-                        DBXErrorType::ParsingError);
+        return DBXError(
+            "The download's content hash differs from its metadata's " + *metadata.contentHash,
+            DBXErrorType::ParsingError);
     }
     return std::nullopt;
 }
 
 }  // namespace
 
-DropboxRequestLayer::Launch DropboxRequestLayer::NewDownload(std::string url,
-                                                             std::string jsonParameters,
-                                                             ProgressCallback onProgress) const {
+DropboxRequestLayer::Launch DropboxRequestLayer::NewDownload(
+    std::string url, std::string jsonParameters, ProgressCallback onProgress,
+    const std::shared_ptr<AnnouncedDownload>& announced, platform::HttpBodySink destination,
+    WebErrorCallback onWebError) const {
     Launch launch =
         NewLaunch(DropboxRequestKind::Download, platform::HttpMethod::Get, std::move(url));
     launch.request.headers.push_back({"Dropbox-API-Arg", HeaderSafeJson(jsonParameters)});
-    if (onProgress) launch.request.onProgress = ResponseProgress(std::move(onProgress), false, _log);
+    if (onProgress)
+        launch.request.onProgress = ResponseProgress(std::move(onProgress), false, _log);
+    // Only an error answer's body stays in the response.
+    launch.request.maxBodyBytes = MAX_API_ANSWER_BYTES;
+    launch.request.onHead = [announced](const platform::HttpResponse& head) {
+        return announced->Read(head);
+    };
+    launch.request.onBody = [announced, destination = std::move(destination)](
+                                const std::uint8_t* data, std::size_t size) {
+        return announced->Admit(size) && destination(data, size);
+    };
+    launch.onWebError = [announced, onWebError = std::move(onWebError)](DBXError error) {
+        ReportOutcome(onWebError, announced->Refusal().value_or(std::move(error)));
+    };
     return launch;
 }
 
@@ -47,25 +62,27 @@ void DropboxRequestLayer::MakeDropboxDownloadRequest(std::string url, std::strin
                                                      std::function<void(DBXFile, Bytes)> onResponse,
                                                      ProgressCallback onProgress,
                                                      WebErrorCallback onWebError) {
-    Launch launch = NewDownload(std::move(url), std::move(jsonParameters), std::move(onProgress));
-    launch.onWebError = onWebError;
-    launch.onAnswer = [log = _log, onResponse = std::move(onResponse),
-                       onWebError = std::move(onWebError)](platform::HttpResponse response) {
-        const std::string result = response.Header("Dropbox-API-Result").value_or("");
-        log.Log(result);
-        std::optional<DBXFile> metadata =
-            ReadMetadataOrReport(result, "The download's Dropbox-API-Result header", onWebError);
-        if (!metadata) return;
-        const Bytes& body = response.body;
-        if (auto mismatch = Mismatch(*metadata, static_cast<std::int64_t>(body.size()), [&] {
+    auto announced = std::make_shared<AnnouncedDownload>(_log);
+    auto body = std::make_shared<Bytes>();
+    Launch launch = NewDownload(
+        std::move(url), std::move(jsonParameters), std::move(onProgress), announced,
+        [body](const std::uint8_t* data, std::size_t size) {
+            body->insert(body->end(), data, data + size);
+            return true;
+        },
+        std::move(onWebError));
+    launch.onAnswer = [announced, body, onResponse = std::move(onResponse),
+                       onWebError = launch.onWebError](platform::HttpResponse response) {
+        if (!announced->Read(response)) return onWebError(*announced->Refusal());
+        const DBXFile& metadata = *announced->Metadata();
+        if (auto mismatch = Mismatch(metadata, static_cast<std::int64_t>(body->size()), [&] {
                 DropboxContentHasher hasher;
-                hasher.HashCore(std::span(body.data(), body.size()));
+                hasher.HashCore(std::span(body->data(), body->size()));
                 return DropboxContentHasher::ToHex(hasher.HashFinal());
             })) {
-            ReportOutcome(onWebError, std::move(*mismatch));
-            return;
+            return onWebError(std::move(*mismatch));
         }
-        ReportOutcome(onResponse, std::move(*metadata), std::move(response.body));
+        ReportOutcome(onResponse, metadata, std::move(*body));
     };
     ProbeAndStart(std::move(launch));
 }
@@ -75,15 +92,14 @@ void DropboxRequestLayer::MakeDropboxDownloadRequest(std::string url, std::strin
                                                      std::function<void(DBXFile)> onResponse,
                                                      ProgressCallback onProgress,
                                                      WebErrorCallback onWebError) {
-    Launch launch = NewDownload(std::move(url), std::move(jsonParameters), std::move(onProgress));
+    auto announced = std::make_shared<AnnouncedDownload>(_log);
     // Made when the answer starts, so that a request that never gets one leaves no file.
     auto file = std::make_shared<std::unique_ptr<DownloadedFile>>();
-    launch.request.maxBodyBytes = MAX_API_ANSWER_BYTES;
-    launch.request.onBody = [file, destination](const std::uint8_t* data, std::size_t size) {
+    auto intoFile = [file, destination](const std::uint8_t* data, std::size_t size) {
         if (!*file) *file = std::make_unique<DownloadedFile>(destination);
         return (*file)->Write(data, size);
     };
-    launch.onWebError = [file, onWebError](DBXError error) {
+    auto discarding = [file, onWebError = std::move(onWebError)](DBXError error) {
         if (*file) {
             if (!(*file)->Failure().empty()) {
                 error = DBXError((*file)->Failure(), DBXErrorType::LocalFileSystemError);
@@ -92,26 +108,22 @@ void DropboxRequestLayer::MakeDropboxDownloadRequest(std::string url, std::strin
         }
         ReportOutcome(onWebError, std::move(error));
     };
-    launch.onAnswer = [log = _log, file, destination, onResponse = std::move(onResponse),
+    Launch launch = NewDownload(std::move(url), std::move(jsonParameters), std::move(onProgress),
+                                announced, std::move(intoFile), std::move(discarding));
+    launch.onAnswer = [announced, file, destination, onResponse = std::move(onResponse),
                        onWebError = launch.onWebError](platform::HttpResponse response) {
-        const std::string result = response.Header("Dropbox-API-Result").value_or("");
-        log.Log(result);
-        std::optional<DBXFile> metadata =
-            ReadMetadataOrReport(result, "The download's Dropbox-API-Result header", onWebError);
-        if (!metadata) return;
+        if (!announced->Read(response)) return onWebError(*announced->Refusal());
         // An empty file sends no body at all.
         if (!*file) *file = std::make_unique<DownloadedFile>(destination);
         DownloadedFile& written = **file;
         if (!written.Finish()) {
-            onWebError(DBXError(written.Failure(), DBXErrorType::LocalFileSystemError));
-            return;
+            return onWebError(DBXError(written.Failure(), DBXErrorType::LocalFileSystemError));
         }
-        if (auto mismatch =
-                Mismatch(*metadata, written.Length(), [&] { return written.ContentHash(); })) {
-            onWebError(std::move(*mismatch));
-            return;
+        if (auto mismatch = Mismatch(*announced->Metadata(), written.Length(),
+                                     [&] { return written.ContentHash(); })) {
+            return onWebError(std::move(*mismatch));
         }
-        ReportOutcome(onResponse, std::move(*metadata));
+        ReportOutcome(onResponse, *announced->Metadata());
     };
     ProbeAndStart(std::move(launch));
 }

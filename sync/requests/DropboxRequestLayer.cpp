@@ -20,6 +20,7 @@ DropboxRequestLayer::DropboxRequestLayer(std::string accessToken,
                                          platform::HttpClient& http, DropboxSyncLog log)
     : _accessToken(std::move(accessToken)),
       _endpoints(settings),
+      _bounds(settings.bounds),
       _caFile(settings.caFile),
       _timeoutMs(settings.requestTimeoutMs),
       _maxRetries(settings.maxRetries),
@@ -139,6 +140,8 @@ void DropboxRequestLayer::Start(Launch launch, bool counted) {
         if (launch.attempt == 0) {
             launch.request.headers.insert(launch.request.headers.begin(), Authorization());
             launch.request.caFile = _caFile;
+            launch.request.rateFloor = {_bounds.minTransferBytesPerSecond,
+                                        std::chrono::milliseconds(_bounds.transferRateWindowMs)};
             if (_maxRetries > 0) launch.retryRequest = launch.request;
         }
         ++launch.attempt;

@@ -28,6 +28,8 @@
 
 namespace DBXSync {
 
+class AnnouncedDownload;
+
 using ProgressCallback = std::function<void(double fraction)>;
 using WebErrorCallback = std::function<void(Model::DBXError error)>;
 using Bytes = std::vector<std::uint8_t>;
@@ -63,6 +65,7 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
 
     const std::string& DropboxAccessToken() const { return _accessToken; }
     const DropboxEndpoints& Endpoints() const { return _endpoints; }
+    const DropboxSyncBounds& Bounds() const { return _bounds; }
     const DropboxSyncLog& Log() const { return _log; }
     // The client's one online probe; every request and the connection watcher share it.
     Utils::OnlineProbe& Probe() { return *_probe; }
@@ -79,7 +82,8 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
                             std::function<void(std::string response)> onResponse,
                             ProgressCallback onProgress, WebErrorCallback onWebError);
     // Download: the file's metadata (from the "Dropbox-API-Result" header) and bytes out.
-    // Bytes whose length or content hash disagree with the metadata are a ParsingError.
+    // Bytes whose length or content hash disagree with the metadata are a ParsingError; a body
+    // ends as one the moment it passes the size the metadata announces.
     void MakeDropboxDownloadRequest(
         std::string url, std::string jsonParameters,
         std::function<void(Model::DBXFile metadata, Bytes data)> onResponse,
@@ -121,9 +125,9 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
                                     std::filesystem::path destination,
                                     std::function<void(Model::DBXFile metadata)> onResponse,
                                     ProgressCallback onProgress, WebErrorCallback onWebError) {
-        MakeDropboxDownloadRequest(std::move(url), JSON::ToJson(parameters),
-                                   std::move(destination), std::move(onResponse),
-                                   std::move(onProgress), std::move(onWebError));
+        MakeDropboxDownloadRequest(std::move(url), JSON::ToJson(parameters), std::move(destination),
+                                   std::move(onResponse), std::move(onProgress),
+                                   std::move(onWebError));
     }
     template <RequestParamsRecord Params>
     void MakeDropboxUploadRequest(std::string url, Bytes dataToUpload, const Params& parameters,
@@ -133,6 +137,11 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
                                  std::move(onResponse), std::move(onProgress),
                                  std::move(onWebError));
     }
+
+    // The file metadata in `json`, or none after reporting a ParsingError that names `source`.
+    static std::optional<Model::DBXFile> ReadMetadataOrReport(std::string_view json,
+                                                              std::string_view source,
+                                                              const WebErrorCallback& onWebError);
 
     // Cancels every request in flight and makes later ones end as cancelled; the HTTP layer is
     // not used again. Returns once every request started before has reported its outcome.
@@ -155,12 +164,11 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
     };
 
     static Launch NewLaunch(DropboxRequestKind kind, platform::HttpMethod method, std::string url);
-    Launch NewDownload(std::string url, std::string jsonParameters,
-                       ProgressCallback onProgress) const;
-    // The file metadata in `json`, or none after reporting a ParsingError that names `source`.
-    static std::optional<Model::DBXFile> ReadMetadataOrReport(std::string_view json,
-                                                              std::string_view source,
-                                                              const WebErrorCallback& onWebError);
+    // A download whose body goes to `destination` while it keeps to the size that `announced`
+    // reads from the answer; a refusal of `announced` is the error reported.
+    Launch NewDownload(std::string url, std::string jsonParameters, ProgressCallback onProgress,
+                       const std::shared_ptr<AnnouncedDownload>& announced,
+                       platform::HttpBodySink destination, WebErrorCallback onWebError) const;
     // Probes, then starts the request on the probe's thread.
     void ProbeAndStart(Launch launch);
     // `counted` tells that the request already counts as waiting to report (a retry).
@@ -174,6 +182,7 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
 
     const std::string _accessToken;
     const DropboxEndpoints _endpoints;
+    const DropboxSyncBounds _bounds;
     const std::string _caFile;
     const std::int32_t _timeoutMs;
     const std::int32_t _maxRetries;

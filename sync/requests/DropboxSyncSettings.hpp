@@ -7,6 +7,24 @@
 
 namespace DBXSync {
 
+// What ends the work of a store that would keep it going for ever: far above any real folder,
+// and below any transfer that still gets somewhere. Tests set small ones.
+struct DropboxSyncBounds {
+    static constexpr std::int64_t MAX_LISTING_PAGES = 100000;
+    static constexpr std::int64_t MAX_LISTING_ENTRIES = 10000000;
+    static constexpr std::uint64_t MIN_TRANSFER_BYTES_PER_SECOND = 256;
+    static constexpr std::int32_t TRANSFER_RATE_WINDOW_MS = 60000;
+
+    // A listing that still has more after this many pages, or has gathered more entries than
+    // this, ends with a ParsingError.
+    std::int64_t maxListingPages = MAX_LISTING_PAGES;
+    std::int64_t maxListingEntries = MAX_LISTING_ENTRIES;
+    // While a body moves, a request must move this many bytes a second on average over each
+    // window, or it ends like a time-out.
+    std::uint64_t minTransferBytesPerSecond = MIN_TRANSFER_BYTES_PER_SECOND;
+    std::int32_t transferRateWindowMs = TRANSFER_RATE_WINDOW_MS;
+};
+
 // Where the client sends its requests. The defaults are the store's public hosts; tests and
 // the command line point them at a local store.
 struct DropboxSyncSettings {
@@ -27,6 +45,7 @@ struct DropboxSyncSettings {
     // How many times a call answered 429 or 503 is sent again, after the wait its Retry-After
     // asks for (capped), or a growing wait with jitter when it names none. Off by default.
     std::int32_t maxRetries = 0;
+    DropboxSyncBounds bounds;
 };
 
 // The full URL of every endpoint the client calls, made from the two hosts.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -43,7 +44,14 @@ class BlockHashing {
           _blocks((size + BLOCK_SIZE - 1) / BLOCK_SIZE),
           _window(WAITING_DIGESTS_PER_THREAD * threads) {
         _slots.resize(_window);
-        for (unsigned i = 0; i < threads; ++i) _workers.emplace_back([this] { Work(); });
+        _workers.reserve(threads);
+        try {
+            for (unsigned i = 0; i < threads; ++i) _workers.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            // The system would start no more threads: those that run do the work, and with
+            // none there is nobody to do it.
+            if (_workers.empty()) throw;
+        }
     }
 
     ~BlockHashing() {

@@ -148,6 +148,9 @@ void Api::Serve(const httplib::Request& request, httplib::Response& response,
             case FaultKind::RateLimit:
                 AnswerRateLimited(response, fault->value);
                 return;
+            case FaultKind::Endless:
+                AnswerEndlessPage(response, fault->value);
+                return;
             default:
                 break;
         }
@@ -185,6 +188,9 @@ void Api::Serve(const httplib::Request& request, httplib::Response& response,
             break;
         case FaultKind::Drip:
             DripBody(response, std::chrono::milliseconds(fault->value), stop_);
+            break;
+        case FaultKind::Oversize:
+            OversizeBody(response, fault->value);
             break;
         case FaultKind::WrongSize:
         case FaultKind::WrongHash:

@@ -16,13 +16,21 @@ struct KindName {
 };
 
 constexpr KindName kKinds[] = {
-    {"delay", FaultKind::Delay, 20000},     {"drop", FaultKind::Drop, 0},
-    {"html500", FaultKind::Html500, 0},     {"truncate", FaultKind::Truncate, 0},
-    {"badjson", FaultKind::BadJson, 0},     {"noresult", FaultKind::NoResult, 0},
-    {"ratelimit", FaultKind::RateLimit, 1}, {"duplicates", FaultKind::Duplicates, 0},
+    {"delay", FaultKind::Delay, 20000},
+    {"drop", FaultKind::Drop, 0},
+    {"html500", FaultKind::Html500, 0},
+    {"truncate", FaultKind::Truncate, 0},
+    {"badjson", FaultKind::BadJson, 0},
+    {"noresult", FaultKind::NoResult, 0},
+    {"ratelimit", FaultKind::RateLimit, 1},
+    {"duplicates", FaultKind::Duplicates, 0},
     {"climbing", FaultKind::Climbing, 0},
-    {"loopcursor", FaultKind::LoopCursor, 0}, {"drip", FaultKind::Drip, 1000},
-    {"wrongsize", FaultKind::WrongSize, 0},   {"wronghash", FaultKind::WrongHash, 0},
+    {"loopcursor", FaultKind::LoopCursor, 0},
+    {"endless", FaultKind::Endless, 0},
+    {"drip", FaultKind::Drip, 1000},
+    {"oversize", FaultKind::Oversize, 300L << 20},
+    {"wrongsize", FaultKind::WrongSize, 0},
+    {"wronghash", FaultKind::WrongHash, 0},
 };
 
 long ParseCount(std::string_view text, const char* what) {
@@ -54,7 +62,11 @@ const char* const kFaultRuleHelp =
     "           climbing         prefix every listed path_lower with /../..\n"
     "           loopcursor       answer a listing with has_more and the cursor it was asked\n"
     "                            to continue (the first page's own cursor), for ever\n"
+    "           endless[=N]      answer a listing with N new files at the root (default 0),\n"
+    "                            has_more and a cursor never given before, for ever\n"
     "           drip[=MS]        send the answer's body one byte every MS ms (default 1000)\n"
+    "           oversize[=BYTES] a download's body runs on to BYTES bytes (default 300 MiB)\n"
+    "                            while its Dropbox-API-Result states the file's own size\n"
     "           wrongsize        a download's Dropbox-API-Result states one byte more\n"
     "           wronghash        a download's Dropbox-API-Result states another content hash\n"
     "  Faults act before the token check; the first matching rule with hits left applies.\n";

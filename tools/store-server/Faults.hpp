@@ -19,7 +19,9 @@ enum class FaultKind {
     Duplicates,
     Climbing,
     LoopCursor,
+    Endless,
     Drip,
+    Oversize,
     WrongSize,
     WrongHash,
 };
@@ -28,7 +30,7 @@ enum class FaultKind {
 // request path; COUNT is how many matching requests it hits (default 1, "*" for all).
 struct FaultRule {
     FaultKind kind;
-    long value = 0;  // delay or drip interval in ms, Retry-After in seconds
+    long value = 0;  // delay or drip interval in ms, Retry-After in seconds, entries, bytes
     std::string pattern;
     long remaining = 1;  // -1 for every request
 

@@ -5,9 +5,12 @@
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+
+#include "tools/store-server/ContentHash.hpp"
 
 namespace store {
 namespace {
@@ -173,6 +176,48 @@ void LoopCursor(httplib::Response& response, const std::string& cursor) {
     response.set_content(BodyJson(answer), "application/json");
 }
 
+void AnswerEndlessPage(httplib::Response& response, long entries) {
+    static std::atomic<unsigned long> pages{0};
+    const std::string page = std::to_string(pages++);
+    const std::string emptyHash = Sha256Hex("");
+    Json answer;
+    answer["entries"] = Json::array();
+    for (long i = 0; i < entries; ++i) {
+        const std::string name = "endless-" + page + "-" + std::to_string(i);
+        answer["entries"].push_back({{".tag", "file"},
+                                     {"name", name},
+                                     {"id", "id:endless" + page + "x" + std::to_string(i)},
+                                     {"client_modified", "2024-01-01T00:00:00Z"},
+                                     {"server_modified", "2024-01-01T00:00:00Z"},
+                                     {"rev", "0123456789abcdef"},
+                                     {"size", 0},
+                                     {"path_lower", "/" + name},
+                                     {"path_display", "/" + name},
+                                     {"is_downloadable", true},
+                                     {"content_hash", emptyHash}});
+    }
+    answer["cursor"] = "endless-cursor-" + page;
+    answer["has_more"] = true;
+    AnswerJson(response, 200, answer);
+}
+
+void OversizeBody(httplib::Response& response, long bytes) {
+    if (!response.content_provider_) return;
+    const std::string type = response.get_header_value("Content-Type");
+    response.content_provider_ = nullptr;
+    response.headers.erase("Content-Type");
+    auto filler = std::make_shared<const std::string>(64 * 1024, 'x');
+    response.set_chunked_content_provider(
+        type, [filler, bytes](std::size_t offset, httplib::DataSink& sink) {
+            const std::size_t total = static_cast<std::size_t>(bytes);
+            if (offset >= total) {
+                sink.done();
+                return true;
+            }
+            return sink.write(filler->data(), std::min(filler->size(), total - offset));
+        });
+}
+
 void DripBody(httplib::Response& response, std::chrono::milliseconds interval, StopSignal& stop) {
     auto body = std::make_shared<std::string>(std::move(response.body));
     const std::string type = response.get_header_value("Content-Type");
@@ -191,7 +236,8 @@ void DripBody(httplib::Response& response, std::chrono::milliseconds interval, S
         return;
     }
     response.set_content_provider(
-        body->size(), type, [body, interval, &stop](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        body->size(), type,
+        [body, interval, &stop](std::size_t offset, std::size_t, httplib::DataSink& sink) {
             return stop.WaitFor(interval) && sink.write(body->data() + offset, 1);
         });
 }

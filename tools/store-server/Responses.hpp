@@ -32,6 +32,11 @@ void TripleEntries(httplib::Response& response);
 void ClimbingPaths(httplib::Response& response);
 // A listing answer that always has more, under `cursor`.
 void LoopCursor(httplib::Response& response, const std::string& cursor);
+// A listing page of `entries` files never listed before, with more under a cursor never
+// given before.
+void AnswerEndlessPage(httplib::Response& response, long entries);
+// A download's body that runs on, chunked, to `bytes` bytes whatever its metadata states.
+void OversizeBody(httplib::Response& response, long bytes);
 // Sends the body one byte every `interval`, until it is done or `stop` is raised.
 void DripBody(httplib::Response& response, std::chrono::milliseconds interval, StopSignal& stop);
 // A download's Dropbox-API-Result with one more byte, or another content hash.

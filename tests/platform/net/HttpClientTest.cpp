@@ -164,32 +164,86 @@ TEST(HttpClientRawTest, DownloadTotalIsMinusOneWhileUnknown) {
     for (const auto& progress : log.seen) EXPECT_EQ(progress.downloadTotal, -1);
 }
 
-TEST(HttpClientRawTest, TimeOutCountsSilenceNotTheWholeTransfer) {
-    // Six pieces 100 ms apart take longer than the time-out, but none is late.
-    std::vector<ScriptedHttpServer::Step> answer = {
-        {0ms, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n"}};
-    for (char c : std::string("abcde")) answer.push_back({100ms, std::string(1, c)});
-    ScriptedHttpServer server(answer);
+// One request, set up by `adjust`, to a server that answers with `answer`.
+HttpResponse PerformScripted(std::vector<ScriptedHttpServer::Step> answer,
+                             const std::function<void(HttpRequest&)>& adjust) {
+    ScriptedHttpServer server(std::move(answer));
     HttpClient client;
     HttpRequest request;
-    request.url = server.Url() + "/slow";
-    request.timeout = 350ms;
-    const auto response = Perform(client, std::move(request));
+    request.url = server.Url() + "/scripted";
+    adjust(request);
+    return Perform(client, std::move(request));
+}
+
+// An answer of a head and then `body`, a byte each `interval`.
+std::vector<ScriptedHttpServer::Step> Dripped(const std::string& body,
+                                              std::chrono::milliseconds interval) {
+    std::vector<ScriptedHttpServer::Step> answer = {
+        {0ms, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n"}};
+    for (char c : body) answer.push_back({interval, std::string(1, c)});
+    return answer;
+}
+
+TEST(HttpClientRawTest, TimeOutCountsSilenceNotTheWholeTransfer) {
+    // Six pieces 100 ms apart take longer than the time-out, but none is late.
+    const auto response = PerformScripted(Dripped("abcde", 100ms),
+                                          [](HttpRequest& request) { request.timeout = 350ms; });
     EXPECT_EQ(response.error, HttpError::None) << response.errorMessage;
     EXPECT_EQ(response.Text(), "abcde");
 }
 
 TEST(HttpClientRawTest, SilenceInTheMiddleOfABodyTimesOut) {
-    ScriptedHttpServer server(
-        {{0ms, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nab"}, {800ms, "cde"}});
-    HttpClient client;
-    HttpRequest request;
-    request.url = server.Url() + "/stall";
-    request.timeout = 300ms;
-    const auto response = Perform(client, std::move(request));
+    const auto response =
+        PerformScripted({{0ms, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nab"}, {800ms, "cde"}},
+                        [](HttpRequest& request) { request.timeout = 300ms; });
     EXPECT_EQ(response.error, HttpError::Timeout);
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.Text(), "ab");
+}
+
+// A body that keeps coming, each piece well within the time-out, ends once a rate window
+// closes below the floor; without a floor it arrives whole.
+TEST(HttpClientRawTest, ABodyBelowTheRateFloorTimesOut) {
+    for (const std::uint64_t floor : {50u, 0u}) {
+        SCOPED_TRACE(floor);
+        const auto response =
+            PerformScripted(Dripped("abcdefgh", 100ms), [&](HttpRequest& request) {
+                request.rateFloor = {floor, 300ms};
+            });
+        if (floor == 0) {
+            EXPECT_EQ(response.error, HttpError::None) << response.errorMessage;
+            EXPECT_EQ(response.Text(), "abcdefgh");
+        } else {
+            EXPECT_EQ(response.error, HttpError::Timeout);
+            EXPECT_NE(response.errorMessage.find("too slow"), std::string::npos)
+                << response.errorMessage;
+        }
+    }
+}
+
+// The head of a 2xx answer is shown before any byte of its body; refusing it ends the transfer
+// without a byte to the sink.
+TEST(HttpClientRawTest, ARefusedHeadEndsTheTransferBeforeItsBody) {
+    std::optional<std::string> announced;
+    int status = 0;
+    std::size_t sunk = 0;
+    const auto response = PerformScripted(
+        {{0ms, "HTTP/1.1 200 OK\r\nX-Size: 3\r\nContent-Length: 9\r\n\r\n"}, {50ms, "abcdefghi"}},
+        [&](HttpRequest& request) {
+            request.onHead = [&](const HttpResponse& head) {
+                announced = head.Header("X-Size");
+                status = head.status;
+                return false;
+            };
+            request.onBody = [&](const std::uint8_t*, std::size_t size) {
+                sunk += size;
+                return true;
+            };
+        });
+    EXPECT_EQ(response.error, HttpError::Other);
+    EXPECT_EQ(announced, "3");
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(sunk, 0u);
 }
 
 // A file body is read as it is sent; a sink takes a 2xx body as it arrives; a body kept in
@@ -198,8 +252,9 @@ TEST_F(HttpClientTest, FileBodiesSinksAndBoundedBodies) {
     const auto bytes = Pattern(3 * 1024 * 1024 + 5);
     testsupport::TempDir folder;
     WriteFile(folder.Path() / "up.bin", std::string(bytes.begin(), bytes.end()));
-    const auto stored = Perform(client_, store_->Upload(R"({"path": "/file.bin", "mode": "overwrite"})",
-                                                        HttpBody::File(folder.Path() / "up.bin")));
+    const auto stored =
+        Perform(client_, store_->Upload(R"({"path": "/file.bin", "mode": "overwrite"})",
+                                        HttpBody::File(folder.Path() / "up.bin")));
     ASSERT_TRUE(stored.Succeeded()) << stored.errorMessage << stored.Text();
 
     std::vector<std::uint8_t> sunk;
@@ -231,7 +286,8 @@ TEST(Url, LoopbackHostsAndUrlParts) {
     for (const char* host : {"localhost", "LOCALHOST", "127.0.0.1", "127.1.2.3", "::1"}) {
         EXPECT_TRUE(platform::IsLoopbackHost(host)) << host;
     }
-    for (const char* host : {"example.com", "128.0.0.1", "10.0.0.1", "::2", "localhost.evil.com", ""}) {
+    for (const char* host :
+         {"example.com", "128.0.0.1", "10.0.0.1", "::2", "localhost.evil.com", ""}) {
         EXPECT_FALSE(platform::IsLoopbackHost(host)) << host;
     }
     const auto parts = platform::ParseUrl("HTTP://[::1]:8080/2/files");

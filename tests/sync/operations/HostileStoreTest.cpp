@@ -58,35 +58,97 @@ TEST_F(HostileStore, ARepeatedCursorEndsTheListingWithAParsingError) {
     EXPECT_EQ(client.Served("/2/files/list_folder/continue"), 1);
 }
 
-// A body dripped at less than a byte a second, each byte within the idle time-out: without a
-// bound on slow progress the call would last for minutes.
-TEST(HostileStoreTimeouts, ADrippingAnswerEndsAfterTheTimeOut) {
+// A store that hands out a new cursor with every page, with or without new entries, is stopped
+// at the bounds on pages and entries; a listing that keeps to them, on as many pages as they
+// allow, is whole.
+TEST(HostileStoreListings, AListingThatNeverEndsIsStoppedAtItsBounds) {
+    synctest::SyncClient client({"--page-size", "1"}, [](DBXSync::DropboxSyncSettings& settings) {
+        settings.bounds.maxListingPages = 5;
+        settings.bounds.maxListingEntries = 5;
+    });
+    const auto list = [&] {
+        Handover<Delivered<ItemList>> listed;
+        client.sync->GetFolderItems("/", Into(listed));
+        return client.AwaitFrames(listed).result;
+    };
+    for (const char* name : {"/1", "/2", "/3", "/4", "/5"}) client.WriteRemoteFile(name, name);
+    const auto honest = list();
+    ASSERT_FALSE(honest.error) << honest.error->ErrorDescription();
+    EXPECT_EQ(honest.data.size(), 5u);
+
+    struct Case {
+        const char* fault;
+        const char* description;
+        long pages;
+    };
+    for (const Case& endless : {
+             Case{"endless", "The listing of / still has more after 5 pages", 5},
+             Case{"endless=3", "The listing of / holds more than 5 entries", 2},
+         }) {
+        SCOPED_TRACE(endless.fault);
+        const long before = client.Served("/2/files/list_folder/continue");
+        client.AddFault(std::string(endless.fault) + ":/2/files/list_folder*:*");
+        const auto stopped = list();
+        client.ClearFaults();
+        ASSERT_TRUE(stopped.error);
+        EXPECT_EQ(stopped.error->ErrorType(), DBXErrorType::ParsingError);
+        EXPECT_EQ(stopped.error->ErrorDescription(), endless.description);
+        EXPECT_EQ(client.Served("/2/files/list_folder/continue") - before, endless.pages - 1);
+    }
+}
+
+// A body dripped a byte now and then, each within the idle time-out, moves too slowly over the
+// rate window and ends like a time-out, an API answer and a download alike; a slow transfer
+// that keeps above the floor is not cut, however many windows it takes.
+TEST(HostileStoreTimeouts, ADripBelowTheRateFloorEndsAndASlowTransferAboveItDoesNot) {
     synctest::SyncClient client({}, [](DBXSync::DropboxSyncSettings& settings) {
-        settings.requestTimeoutMs = 2000;
+        settings.bounds.minTransferBytesPerSecond = 20;
+        settings.bounds.transferRateWindowMs = 1000;
     });
     client.WriteRemoteFile("/a.txt", "some content");
     for (auto primitive : {synctest::Primitive::ApiCall, synctest::Primitive::Download}) {
         SCOPED_TRACE(synctest::PrimitiveName(primitive));
-        client.AddFault("drip=1200:/2/files/*");
+        client.AddFault("drip=500:/2/files/*");
         const auto handover = synctest::Call(*client.sync, primitive, "/a.txt");
         ASSERT_TRUE(handover.Wait().error);
         EXPECT_EQ(handover.Wait().error->ErrorType(), DBXErrorType::ParsingError);
+        EXPECT_NE(handover.Wait().error->ErrorDescription().find("too slow"), std::string::npos)
+            << handover.Wait().error->ErrorDescription();
     }
+    const std::string content(600, 'c');
+    client.WriteRemoteFile("/slow.txt", content);
+    client.AddFault("drip=4:/2/files/download");
+    const auto slow = synctest::Call(*client.sync, synctest::Primitive::Download, "/slow.txt");
+    ASSERT_FALSE(slow.Wait().error) << slow.Wait().error->ErrorDescription();
+    EXPECT_EQ(slow.Wait().text, content);
 }
 
 // A download whose bytes disagree with the size or hash its Dropbox-API-Result states is
-// refused, in memory and into a file, and the file is not left behind.
+// refused, in memory and into a file, and the file is not left behind; one whose body goes on
+// past the stated size is cut the moment it does, before it fills the memory or the disk.
 TEST_F(HostileStore, ADownloadThatDisagreesWithItsMetadataIsRefused) {
     client.WriteRemoteFile("/a.txt", "some content");
     testsupport::TempDir folder;
-    for (const char* fault : {"wrongsize", "wronghash"}) {
-        SCOPED_TRACE(fault);
-        client.AddFault(std::string(fault) + ":/2/files/download");
+    struct Case {
+        const char* fault;
+        const char* description;
+    };
+    for (const Case& refused : {
+             Case{"wrongsize", "The download holds 12 bytes where its metadata says 13"},
+             Case{"wronghash", "The download's content hash differs"},
+             Case{"oversize",
+                  "The download goes on past the 12 bytes that its "
+                  "Dropbox-API-Result header announces"},
+         }) {
+        SCOPED_TRACE(refused.fault);
+        client.AddFault(std::string(refused.fault) + ":/2/files/download");
         const auto inMemory = synctest::Call(*client.sync, synctest::Primitive::Download, "/a.txt");
         ASSERT_TRUE(inMemory.Wait().error);
         EXPECT_EQ(inMemory.Wait().error->ErrorType(), DBXErrorType::ParsingError);
+        EXPECT_TRUE(inMemory.Wait().error->ErrorDescription().starts_with(refused.description))
+            << inMemory.Wait().error->ErrorDescription();
 
-        client.AddFault(std::string(fault) + ":/2/files/download");
+        client.AddFault(std::string(refused.fault) + ":/2/files/download");
         const std::filesystem::path destination = folder.Path() / "a.txt";
         Handover<std::optional<DBXError>> intoFile;
         auto deliver = intoFile.Callback();
@@ -97,15 +159,16 @@ TEST_F(HostileStore, ADownloadThatDisagreesWithItsMetadataIsRefused) {
             [deliver](DBXError error) { deliver(std::move(error)); });
         ASSERT_TRUE(intoFile.Wait());
         EXPECT_EQ(intoFile.Wait()->ErrorType(), DBXErrorType::ParsingError);
+        EXPECT_TRUE(intoFile.Wait()->ErrorDescription().starts_with(refused.description))
+            << intoFile.Wait()->ErrorDescription();
         EXPECT_FALSE(std::filesystem::exists(destination));
     }
 }
 
 // Off by default; when asked for, a call answered 429 is sent again after its Retry-After.
 TEST(Retries, ACallRateLimitedIsSentAgainUpToTheLimit) {
-    synctest::SyncClient client({}, [](DBXSync::DropboxSyncSettings& settings) {
-        settings.maxRetries = 2;
-    });
+    synctest::SyncClient client(
+        {}, [](DBXSync::DropboxSyncSettings& settings) { settings.maxRetries = 2; });
     client.WriteRemoteFile("/a.txt", "a");
     client.AddFault("ratelimit=0:/2/files/get_metadata:2");
     const auto retried = synctest::Call(*client.sync, synctest::Primitive::ApiCall, "/a.txt");

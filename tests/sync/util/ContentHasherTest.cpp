@@ -1,6 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -9,6 +12,8 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "sync/util/DropboxContentHasher.hpp"
@@ -168,6 +173,57 @@ TEST(ParallelContentHash, AFailedReadFailsToTheCaller) {
     const Descriptor folder(::open(std::filesystem::temp_directory_path().c_str(), O_RDONLY));
     ASSERT_GE(folder.Get(), 0);
     EXPECT_THROW(ParallelContentHash(folder.Get(), 2), std::runtime_error);
+}
+
+// Exit codes of the child below besides 0, the right hash.
+constexpr int WRONG_HASH = 1;
+constexpr int THREW = 2;
+constexpr int CANNOT_LIMIT = 3;
+
+// Run in a child process: allowed only a few tasks, the system refuses threads part-way.
+// The limit counts the tasks of a user, and root is exempt from it: as root the child takes a
+// user id of its own, else a user namespace of its own; either way only its own tasks count.
+int HashWithThreadsRefused(int fd, const std::string& expected) {
+    constexpr uid_t LONE_ID = 2147483646;
+    const bool alone = ::geteuid() == 0 ? ::setgid(LONE_ID) == 0 && ::setuid(LONE_ID) == 0
+                                        : ::unshare(CLONE_NEWUSER) == 0;
+    const rlimit few{2, 2};
+    if (!alone || ::setrlimit(RLIMIT_NPROC, &few) != 0) return CANNOT_LIMIT;
+    // The limit must bite after at least one thread, or there is nothing to show.
+    std::vector<std::thread> probes;
+    try {
+        while (probes.size() < 8) probes.emplace_back([] {});
+    } catch (const std::system_error&) {
+    }
+    const std::size_t started = probes.size();
+    for (std::thread& probe : probes) probe.join();
+    if (started == 0 || started == 8) return CANNOT_LIMIT;
+    try {
+        return DropboxContentHasher::ToHex(ParallelContentHash(fd, 8)) == expected ? 0 : WRONG_HASH;
+    } catch (...) {
+        return THREW;
+    }
+}
+
+// Threads the system will not start are done without: the threads that run hash the file,
+// where those already running would otherwise be destroyed unjoined and end the process.
+TEST(ParallelContentHash, ThreadsThatCannotStartAreDoneWithout) {
+    const std::vector<std::uint8_t> data = Bytes(5 * BLOCK + 3);
+    const TempFile file(data);
+    const Descriptor fd(::open(file.Path().c_str(), O_RDONLY));
+    ASSERT_GE(fd.Get(), 0);
+    const std::string expected = HashInOneGo(data);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    // _exit: the child's leak check at exit would need a thread of its own.
+    if (child == 0) ::_exit(HashWithThreadsRefused(fd.Get(), expected));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == CANNOT_LIMIT) {
+        GTEST_SKIP() << "this system does not let a process limit its threads part-way";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ContentHash, AMissingFileFailsToTheCaller) {

@@ -28,6 +28,8 @@ TEST(FaultRuleTest, ReadsKindValuePatternAndCount) {
         {"truncate:/2/files/download:1", FaultKind::Truncate, 0, "/2/files/download", 1},
         {"badjson:/2/files/upload:1", FaultKind::BadJson, 0, "/2/files/upload", 1},
         {"noresult:/2/files/download:*", FaultKind::NoResult, 0, "/2/files/download", -1},
+        {"endless=3:/2/files/list_folder*:*", FaultKind::Endless, 3, "/2/files/list_folder*", -1},
+        {"oversize:/2/files/download", FaultKind::Oversize, 300L << 20, "/2/files/download", 1},
     };
     for (const auto& c : cases) {
         const auto rule = FaultRule::Parse(c.text);

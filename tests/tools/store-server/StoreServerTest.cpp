@@ -417,6 +417,20 @@ TEST_F(StoreServerTest, FaultsProduceEveryKindOfBrokenAnswer) {
              EXPECT_EQ(r.error, HttpError::ConnectionLost);
              EXPECT_EQ(r.status, 200);
          }},
+        {"endless=2:/2/files/get_metadata", false,
+         [](const HttpResponse& r) {
+             EXPECT_EQ(r.status, 200);
+             const Json page = Json::parse(r.Text());
+             EXPECT_EQ(page["entries"].size(), 2u);
+             EXPECT_TRUE(page["has_more"].get<bool>());
+             EXPECT_TRUE(page["cursor"].get<std::string>().starts_with("endless-cursor-"));
+         }},
+        {"oversize=100000:/2/files/download", true,
+         [](const HttpResponse& r) {
+             EXPECT_EQ(r.status, 200);
+             EXPECT_EQ(r.body.size(), 100000u);
+             EXPECT_EQ(Json::parse(r.Header("Dropbox-API-Result").value_or("{}"))["size"], 12);
+         }},
         {"drop:/2/files/download:2", true,
          [](const HttpResponse& r) {
              EXPECT_EQ(r.error, HttpError::ConnectionLost);
