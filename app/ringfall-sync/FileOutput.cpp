@@ -100,7 +100,9 @@ void CopyFileAtomically(const fs::path& source, const fs::path& target) {
     const fs::path temporary = DBXSync::Cache::CacheNames::TemporaryNameIn(folder);
     Descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (out.Get() < 0) ThrowErrno("cannot create a file in", folder);
-    const bool copied = CopyContent(in.Get(), out.Get(), status.st_size) && ::fsync(out.Get()) == 0;
+    // Not flushed, as curl -o does not flush: a copy for the user, whose loss in a crash loses
+    // nothing the cache does not hold.
+    const bool copied = CopyContent(in.Get(), out.Get(), status.st_size);
     const int failure = errno;
     if (!out.Close() || !copied) {
         std::error_code ignored;

@@ -25,10 +25,19 @@ bool DownloadedFile::Fail(const std::string& what) {
 
 bool DownloadedFile::Write(const std::uint8_t* data, std::size_t size) {
     if (_fd < 0) return false;
-    _hasher.HashCore(std::span(data, size));
     _length += static_cast<std::int64_t>(size);
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t wrote = ::write(_fd, data + done, size - done);
+    if (_pending.capacity() == 0) _pending.reserve(PENDING_BYTES);
+    _pending.insert(_pending.end(), data, data + size);
+    if (_pending.size() < PENDING_BYTES) return true;
+    if (!WritePending()) return false;
+    _hasher.Add(std::move(_pending));
+    _pending = {};
+    return true;
+}
+
+bool DownloadedFile::WritePending() {
+    for (std::size_t done = 0; done < _pending.size();) {
+        const ssize_t wrote = ::write(_fd, _pending.data() + done, _pending.size() - done);
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote <= 0) return Fail("cannot write");
         done += static_cast<std::size_t>(wrote);
@@ -38,6 +47,9 @@ bool DownloadedFile::Write(const std::uint8_t* data, std::size_t size) {
 
 bool DownloadedFile::Finish() {
     if (_fd < 0) return false;
+    // The last piece stays for ContentHash, which hashes it on the caller's thread: a small
+    // file then needs no hashing thread at all.
+    if (!WritePending()) return false;
     const bool synced = ::fsync(_fd) == 0;
     const bool closed = ::close(_fd) == 0;
     _fd = -1;
@@ -55,7 +67,7 @@ void DownloadedFile::Discard() {
 }
 
 std::string DownloadedFile::ContentHash() {
-    return DropboxContentHasher::ToHex(_hasher.HashFinal());
+    return _hasher.Finish(_pending);
 }
 
 }  // namespace DBXSync

@@ -5,14 +5,16 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "sync/util/DropboxContentHasher.hpp"
+#include "sync/util/BackgroundContentHasher.hpp"
+
 
 namespace DBXSync {
 
-// A download's bytes on their way into a file: written as they arrive, hashed and counted on
-// the way. The file is removed unless Finish succeeds, so a failed or rejected download
-// leaves nothing behind.
+// A download's bytes on their way into a file: written, counted and hashed as they arrive, the
+// hash on a thread of its own. The file is removed unless Finish succeeds, so a failed or
+// rejected download leaves nothing behind.
 class DownloadedFile {
   public:
     explicit DownloadedFile(std::filesystem::path path);
@@ -34,13 +36,18 @@ class DownloadedFile {
     const std::string& Failure() const { return _failure; }
 
   private:
+    // Bytes gathered before a write: the HTTP layer hands them over a TLS record at a time.
+    static constexpr std::size_t PENDING_BYTES = 1u << 20;
+
     bool Fail(const std::string& what);
+    bool WritePending();
 
     std::filesystem::path _path;
     int _fd = -1;
     bool _kept = false;
     std::int64_t _length = 0;
-    DropboxContentHasher _hasher;
+    std::vector<std::uint8_t> _pending;
+    Utils::BackgroundContentHasher _hasher;
     std::string _failure;
 };
 

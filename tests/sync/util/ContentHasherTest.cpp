@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "sync/util/BackgroundContentHasher.hpp"
 #include "sync/util/DropboxContentHasher.hpp"
 #include "sync/util/DropboxSyncUtils.hpp"
 #include "sync/util/ParallelContentHash.hpp"
@@ -124,6 +125,23 @@ TEST(ContentHash, PiecesOfAnySizeGiveTheSameHash) {
     hasher.HashCore(all.first(10));
     hasher.Initialize();
     EXPECT_EQ(DropboxContentHasher::ToHex(hasher.HashFinal()), EMPTY_HASH);
+}
+
+// Pieces handed to the background hasher, many more than may wait, and a last piece of any
+// size (none among them), give the hash of the whole.
+TEST(ContentHash, TheBackgroundHasherGivesTheHashOfTheWhole) {
+    const std::vector<std::uint8_t> data = Bytes(2 * BLOCK + 5000);
+    const std::string whole = HashInOneGo(data);
+    for (const std::size_t piece : {std::size_t{1} << 20, std::size_t{1000}, BLOCK + 1}) {
+        DBXSync::Utils::BackgroundContentHasher hasher;
+        std::size_t at = 0;
+        for (; at + piece < data.size(); at += piece) {
+            hasher.Add({data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + piece)});
+        }
+        EXPECT_EQ(hasher.Finish(std::span(data).subspan(at)), whole) << piece;
+    }
+    DBXSync::Utils::BackgroundContentHasher nothing;
+    EXPECT_EQ(nothing.Finish({}), EMPTY_HASH);
 }
 
 TEST(ContentHash, ContinuesFromHashersItIsGiven) {
