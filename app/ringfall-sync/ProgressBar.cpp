@@ -11,6 +11,7 @@ namespace ringfall_sync {
 namespace {
 
 constexpr int BAR_WIDTH = 30;
+constexpr auto REDRAW_INTERVAL = std::chrono::milliseconds(100);
 
 std::string Size(double bytes) {
     static const char* units[] = {"B", "KiB", "MiB", "GiB", "TiB"};
@@ -49,6 +50,10 @@ void ProgressBar::SetTotalBytes(std::int64_t total, BytesAt bytesAt) {
 void ProgressBar::Show(double fraction) {
     if (!_terminal || fraction < 0 || fraction > 1) return;
     std::lock_guard lock(_mutex);
+    // A terminal needs no more than a few redraws a second.
+    const auto now = std::chrono::steady_clock::now();
+    if (_drawn && fraction < 1 && now - _lastDrawn < REDRAW_INTERVAL) return;
+    _lastDrawn = now;
     const int filled = static_cast<int>(fraction * BAR_WIDTH);
     std::string line = "\r[" + std::string(static_cast<std::size_t>(filled), '#') +
                        std::string(static_cast<std::size_t>(BAR_WIDTH - filled), ' ') + "] " +
@@ -56,8 +61,7 @@ void ProgressBar::Show(double fraction) {
     if (_total) {
         const double done = _bytesAt ? static_cast<double>(_bytesAt(fraction))
                                      : fraction * static_cast<double>(*_total);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
+        const double seconds = std::chrono::duration<double>(now - _start).count();
         line += "  " + Size(done) + " of " + Size(static_cast<double>(*_total));
         if (seconds > 0.5 && done > 0) {
             const double rate = done / seconds;

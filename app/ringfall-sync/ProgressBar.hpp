@@ -39,6 +39,7 @@ class ProgressBar {
     std::optional<std::int64_t> _total;
     BytesAt _bytesAt;
     bool _drawn = false;
+    std::chrono::steady_clock::time_point _lastDrawn;
 };
 
 }  // namespace ringfall_sync
