@@ -14,7 +14,7 @@ namespace DBXSync {
 // A download held to what its answer announces. The metadata of the "Dropbox-API-Result"
 // header is read with the headers, before any byte of the body, and the body ends the moment
 // it passes the size announced there: a store that lies about the size fills neither the disk
-// nor the memory. The callbacks of one request use it, all on the HTTP thread.
+// nor the memory. The callbacks of one request use it, one after another.
 class AnnouncedDownload {
   public:
     explicit AnnouncedDownload(DropboxSyncLog log) : _log(log) {}
