@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <future>
+#include <thread>
 #include <ostream>
 #include <system_error>
 #include <vector>
@@ -20,6 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t PIECE_BYTES = 1u << 20;
+constexpr off_t PARALLEL_COPY_BYTES = 32 << 20;
+constexpr off_t MAX_COPY_THREADS = 4;
 
 [[noreturn]] void ThrowErrno(const std::string& what, const fs::path& path) {
     throw std::system_error(errno, std::generic_category(), what + " " + path.string());
@@ -46,20 +51,36 @@ class Descriptor {
     int _fd;
 };
 
-// The kernel's copy of the whole of `from` into `to`, or plain reads and writes where it
-// cannot copy between these files.
-bool CopyContent(int from, int to, off_t size) {
-    if (::ioctl(to, FICLONE, from) == 0) return true;
-    off_t done = 0;
-    while (done < size) {
-        const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr,
-                                                 static_cast<std::size_t>(size - done), 0);
+// The kernel's copy of `length` bytes at `offset`, the same place in both files.
+bool CopyRange(int from, int to, off_t offset, off_t length) {
+    off_t in = offset;
+    off_t out = offset;
+    while (in < offset + length) {
+        const ssize_t copied = ::copy_file_range(from, &in, to, &out,
+                                                 static_cast<std::size_t>(offset + length - in), 0);
         if (copied < 0 && errno == EINTR) continue;
-        if (copied <= 0) break;
-        done += copied;
+        if (copied <= 0) return false;
     }
-    if (done >= size) return true;
-    if (done > 0) return false;
+    return true;
+}
+
+// A large copy in a few ranges at once: one thread alone does not reach the memory's speed.
+bool CopyInRanges(int from, int to, off_t size) {
+    const off_t ranges = size < PARALLEL_COPY_BYTES
+                             ? 1
+                             : std::min<off_t>(MAX_COPY_THREADS, std::thread::hardware_concurrency());
+    const off_t step = (size + ranges - 1) / std::max<off_t>(ranges, 1);
+    std::vector<std::future<bool>> copies;
+    for (off_t offset = step; offset < size; offset += step) {
+        copies.push_back(std::async(std::launch::async, CopyRange, from, to, offset,
+                                    std::min(step, size - offset)));
+    }
+    bool copied = CopyRange(from, to, 0, std::min(step, size));
+    for (auto& copy : copies) copied = copy.get() && copied;
+    return copied;
+}
+
+bool ReadAndWrite(int from, int to) {
     std::vector<char> piece(PIECE_BYTES);
     while (true) {
         const ssize_t got = ::read(from, piece.data(), piece.size());
@@ -74,6 +95,14 @@ bool CopyContent(int from, int to, off_t size) {
             written += wrote;
         }
     }
+}
+
+// The whole of `from` into the empty file `to`: shared blocks where the file system can, else
+// the kernel's copy, else plain reads and writes.
+bool CopyContent(int from, int to, off_t size) {
+    if (::ioctl(to, FICLONE, from) == 0) return true;
+    if (size == 0 || CopyInRanges(from, to, size)) return true;
+    return ::ftruncate(to, 0) == 0 && ::lseek(from, 0, SEEK_SET) == 0 && ReadAndWrite(from, to);
 }
 
 }  // namespace
