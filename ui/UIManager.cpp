@@ -17,6 +17,10 @@ void UIManager::ShowWin(int level) {
     m_wndGameWin->Show(level);
 }
 
+void UIManager::ShowPause(bool show) {
+    if (m_wndPause) m_wndPause->Show(show);
+}
+
 void UIManager::onClickPlayMain() {
     ShowMainMenu(false);
     GameEvents::Of(*this).playClicked.Raise();
@@ -40,4 +44,12 @@ void UIManager::onClickNext() {
 void UIManager::onClickContinue() {
     GameEvents::Of(*this).continueClicked.Raise();
     m_wndGameOver->Hide();
+}
+
+void UIManager::onClickResume() {
+    GameEvents::Of(*this).resumeClicked.Raise();
+}
+
+void UIManager::onClickQuit() {
+    GameEvents::Of(*this).quitClicked.Raise();
 }

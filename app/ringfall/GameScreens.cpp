@@ -5,6 +5,7 @@
 #include "app/ringfall/GameArt.hpp"
 #include "platform/widgets/Canvas.hpp"
 #include "platform/widgets/Image.hpp"
+#include "platform/widgets/Modal.hpp"
 #include "platform/widgets/RectTransform.hpp"
 #include "platform/widgets/Text.hpp"
 #include "ui/UIManager.hpp"
@@ -23,6 +24,8 @@ const Color kGo{0.13f, 0.78f, 0.52f, 1};
 const Color kGold{1.0f, 0.79f, 0.23f, 1};
 const Color kWhite = Color::White();
 const Color kShadow{0, 0, 0, 0.28f};
+// Above everything else on screen, the ads and popups of the services too.
+constexpr int kPauseSortingOrder = 2000;
 
 GameObject* Widget(platform::Scene& scene, const char* name, GameObject* parent, glm::vec2 anchor,
                    glm::vec2 offset, glm::vec2 size) {
@@ -85,6 +88,7 @@ GameObject* ModalWindow(platform::Scene& scene, const char* name, GameObject* ca
                         GameObject*& window) {
     window = scene.CreateObject(name, canvas);
     window->AddComponent<platform::RectTransform>()->fillParent = true;
+    window->AddComponent<platform::Modal>();
     AddImage(window, {0.05f, 0.04f, 0.12f, 0.45f});
     constexpr float kBlur = 26;
     const glm::vec2 card(440, 470);
@@ -171,6 +175,8 @@ MainPanel* BuildMainMenu(platform::Scene& scene, GameObject* canvas,
     buttons["settings"] = AddButton(settings, [mainPanel] { mainPanel->SettingBtn(); });
     GameObject* drawer = Widget(scene, "SettingsDrawer", menu, {0, 0}, {58, 184}, {80, 172});
     AddImage(drawer, {1, 1, 1, 0.35f}, GameArt::RoundedBox(40), Image::Type::Sliced);
+    // While it is open the keys are the drawer's, not the game's.
+    drawer->AddComponent<platform::Modal>();
     GameObject* sound = Widget(scene, "Sound", drawer, {0.5f, 0}, {0, 46}, {64, 64});
     GameObject* vibrate = Widget(scene, "Vibrate", drawer, {0.5f, 0}, {0, 124}, {64, 64});
     mainPanel->settingContainer = drawer;
@@ -229,6 +235,25 @@ GameWinPanel* BuildWin(platform::Scene& scene, GameObject* canvas,
     return panel;
 }
 
+PausePanel* BuildPause(platform::Scene& scene,
+                       std::map<std::string, platform::Handle<platform::Button>>& buttons) {
+    GameObject* canvas = scene.CreateObject("PauseCanvas");
+    canvas->SetActive(false);  // wakes with the rest of the scene
+    canvas->AddComponent<platform::Canvas>()->sortingOrder = kPauseSortingOrder;
+    GameObject* window = nullptr;
+    GameObject* card = ModalWindow(scene, "Pause", canvas, window);
+    auto* panel = window->AddComponent<PausePanel>();
+    AddText(Widget(scene, "Title", card, {0.5f, 1}, {0, -100}, {400, 70}), "PAUSED", 50, kInk);
+    GameObject* resume = PillButton(scene, "Resume", card, {0.5f, 1}, "RESUME", kGo);
+    resume->GetComponent<platform::RectTransform>()->offset = {0, -236};
+    GameObject* quit = PillButton(scene, "Quit", card, {0.5f, 1}, "QUIT", kMuted);
+    quit->GetComponent<platform::RectTransform>()->offset = {0, -346};
+    buttons["resume"] = AddButton(resume, [panel] { panel->ResumeBtn(); });
+    buttons["quit"] = AddButton(quit, [panel] { panel->QuitBtn(); });
+    window->SetActive(false);
+    return panel;
+}
+
 }  // namespace
 
 UIManager* BuildScreens(platform::Scene& scene,
@@ -241,5 +266,6 @@ UIManager* BuildScreens(platform::Scene& scene,
     ui->m_mainMenu = BuildMainMenu(scene, canvas, buttons);
     ui->m_wndGameOver = BuildGameOver(scene, canvas, buttons);
     ui->m_wndGameWin = BuildWin(scene, canvas, buttons);
+    ui->m_wndPause = BuildPause(scene, buttons);
     return ui;
 }
