@@ -1,6 +1,5 @@
 #include "ui/UIManager.hpp"
 
-#include "services/DataManager.hpp"
 #include "services/GameEvents.hpp"
 
 platform::Handle<UIManager> UIManager::_instance;
@@ -33,8 +32,9 @@ void UIManager::onClickRestart() {
     GameEvents::Of(*this).retryClicked.Raise();
 }
 
+// The controller stored the next level when the level was finished; the level built here is
+// that one.
 void UIManager::onClickNext() {
-    DataManager::SetLevel(DataManager::Level() + 1);
     m_wndGameWin->Hide();
     GameEvents::Of(*this).nextClicked.Raise();
     m_gameUI->UpdateUI(0);
