@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <charconv>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -103,15 +103,16 @@ Reading ReadEntry(const std::string& line, const std::string& where,
     if (!key) return {false, where + " has a bad escape"};
     if (type == "i") {
         int number = 0;
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), number);
         if (value.empty() || end != value.data() + value.size()) {
             return {false, where + " has a bad integer"};
         }
         if (error == std::errc::result_out_of_range) {
             // Kept as the nearest number that fits, which the reader's own range then meets
             // (a level far beyond the last one still plays the last one).
-            entries[*key] = value[0] == '-' ? std::numeric_limits<int>::min()
-                                            : std::numeric_limits<int>::max();
+            entries[*key] =
+                value[0] == '-' ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
             return {true, where + " has an integer beyond the 32-bit range"};
         }
         entries[*key] = number;
