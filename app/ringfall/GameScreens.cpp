@@ -228,6 +228,9 @@ GameWinPanel* BuildWin(platform::Scene& scene, GameObject* canvas,
             52, kGold, {0.6f, 0.35f, 0, 0.25f});
     panel->txtComplete =
         AddText(Widget(scene, "Complete", card, {0.5f, 0.57f}, {0, 0}, {420, 150}), "", 46, kInk);
+    // "Level N" grows with N.
+    panel->txtComplete->maxLines = 2;
+    panel->txtComplete->minFontSize = 28;
     GameObject* next = PillButton(scene, "Next", card, {0.5f, 0.2f}, "NEXT", kAccent);
     buttons["next"] = AddButton(next, [panel] { panel->NextBtn(); });
     panel->waveAds = Widget(scene, "WaveAds", card, {0.5f, 0}, {0, -130}, {320, 180});

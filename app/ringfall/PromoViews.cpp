@@ -73,7 +73,10 @@ AdsActionController* Furnish(platform::Scene& scene, GameObject* root, Place vid
 
     auto* controller = root->AddComponent<AdsActionController>();
     controller->adsVideoPlayer = player;
+    // The title comes from the catalogue: one line, as long as it is.
     controller->gameTitleText = Label(Piece(scene, "Title", root, title), "", titleSize, titleColor);
+    controller->gameTitleText->maxLines = 1;
+    controller->gameTitleText->minFontSize = titleSize * 0.6f;
 
     GameObject* playButton = Piece(scene, "Play", root, play);
     Paint(playButton, kGo, GameArt::RoundedBox(play.size.y / 2), Image::Type::Sliced);
