@@ -82,6 +82,20 @@ GameObject* PillButton(platform::Scene& scene, const char* name, GameObject* par
     return button;
 }
 
+// The continue button: a round-ended button whose label follows a video symbol, since what
+// it does is play a video.
+GameObject* VideoPillButton(platform::Scene& scene, const char* name, GameObject* parent,
+                            glm::vec2 anchor, const std::string& label, Color color) {
+    GameObject* button = Widget(scene, name, parent, anchor, {0, 0}, {330, 88});
+    AddImage(button, color, GameArt::RoundedBox(44), Image::Type::Sliced);
+    AddText(Widget(scene, "Label", button, {0.5f, 0.5f}, {24, 0}, {260, 88}), label, 34, kWhite,
+            {0, 0, 0, 0.18f});
+    AddImage(Widget(scene, "Video", button, {0.5f, 0.5f}, {-118, 0}, {46, 34}), kWhite,
+             GameArt::VideoIcon(46, 34))
+        ->raycastTarget = false;
+    return button;
+}
+
 // A modal window: a dimmed backdrop over the whole screen, a white card with its shadow.
 // Returns the card; `window` is the object that shows and hides.
 GameObject* ModalWindow(platform::Scene& scene, const char* name, GameObject* canvas,
@@ -198,16 +212,18 @@ GameOverPanel* BuildGameOver(platform::Scene& scene, GameObject* canvas,
     AddText(Widget(scene, "Title", card, {0.5f, 1}, {0, -94}, {400, 70}), "GAME OVER", 50, kInk);
     AddText(Widget(scene, "Hint", card, {0.5f, 1}, {0, -162}, {400, 36}),
             "let go over the dark pieces", 22, kMuted);
-    // Retry first: the continue offer (after a video) only sometimes fills the slot below,
-    // and the card grows to hold it.
+    // An offered continue takes the first place and retry, which comes 2 s later, the one
+    // below, kept for it from the start; without the offer retry alone takes the first place
+    // on a shorter card.
     GameObject* retry = PillButton(scene, "Retry", card, {0.5f, 1}, "RETRY", kAccent);
-    retry->GetComponent<platform::RectTransform>()->offset = {0, -282};
-    GameObject* cont = PillButton(scene, "Continue", card, {0.5f, 1}, "CONTINUE", kGo);
-    cont->GetComponent<platform::RectTransform>()->offset = {0, -392};
+    GameObject* cont = VideoPillButton(scene, "Continue", card, {0.5f, 1}, "CONTINUE", kGo);
     auto* fit = window->AddComponent<CardFit>();
     fit->m_card = card->GetComponent<platform::RectTransform>();
     fit->m_shadow = window->FindChild("Shadow")->GetComponent<platform::RectTransform>();
-    fit->m_optional = cont;
+    fit->m_optional = cont->GetComponent<platform::RectTransform>();
+    fit->m_other = retry->GetComponent<platform::RectTransform>();
+    fit->m_firstPlace = {0, -282};
+    fit->m_secondPlace = {0, -392};
     fit->m_heightWith = 470;
     fit->m_heightWithout = 376;
     buttons["continue"] = AddButton(cont, [panel] { panel->ContinueBtn(); });
@@ -246,11 +262,11 @@ PausePanel* BuildPause(platform::Scene& scene,
     GameObject* window = nullptr;
     GameObject* card = ModalWindow(scene, "Pause", canvas, window);
     auto* panel = window->AddComponent<PausePanel>();
-    AddText(Widget(scene, "Title", card, {0.5f, 1}, {0, -100}, {400, 70}), "PAUSED", 50, kInk);
+    AddText(Widget(scene, "Title", card, {0.5f, 1}, {0, -104}, {400, 70}), "PAUSED", 50, kInk);
     GameObject* resume = PillButton(scene, "Resume", card, {0.5f, 1}, "RESUME", kGo);
-    resume->GetComponent<platform::RectTransform>()->offset = {0, -236};
+    resume->GetComponent<platform::RectTransform>()->offset = {0, -250};
     GameObject* quit = PillButton(scene, "Quit", card, {0.5f, 1}, "QUIT", kMuted);
-    quit->GetComponent<platform::RectTransform>()->offset = {0, -346};
+    quit->GetComponent<platform::RectTransform>()->offset = {0, -362};
     buttons["resume"] = AddButton(resume, [panel] { panel->ResumeBtn(); });
     buttons["quit"] = AddButton(quit, [panel] { panel->QuitBtn(); });
     window->SetActive(false);

@@ -37,7 +37,7 @@ TEST_F(Scenario, HoldingIntoAWallWithoutABreakKillsAndOpensGameOver) {
     EXPECT_TRUE(GameOverShowing());
     EXPECT_FALSE(game.ui->m_wndGameOver->continueBtn->activeSelf()) << "no rewarded video yet";
     EXPECT_TRUE(game.ui->m_wndGameOver->retryBtn->activeSelf());
-    EXPECT_FALSE(game.ui->m_wndGameOver->CanContinue()) << "no more than ten rings broken";
+    EXPECT_FALSE(controllerAllowsContinue) << "no more than ten rings broken";
 }
 
 // Presses on the game-over screen do not drive the dead ball into another death.
@@ -64,7 +64,7 @@ TEST_F(Scenario, ADeathAfterElevenRingsMayBeContinued) {
     Press();
     ASSERT_TRUE(RunUntil("ball_dead", 120));
     EXPECT_EQ(Count("ring_broken"), 11);
-    EXPECT_TRUE(game.ui->m_wndGameOver->CanContinue());
+    EXPECT_TRUE(controllerAllowsContinue);
 }
 
 // The controller listens from its creation step until it is destroyed; a ring broken after
