@@ -59,10 +59,10 @@ class PromotionScenario : public GameHarness {
     // Frames with a little real time each, so that the store's answers arrive in between;
     // true once `done` holds.
     template <class Condition>
-    bool Await(Condition done, int frames = 900) {
+    bool Await(Condition done, int frames = 900, int pauseMs = 5) {
         for (int i = 0; i < frames && !done(); ++i) {
             Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         }
         return done();
     }
@@ -204,6 +204,29 @@ TEST_F(PromotionScenario, AChangedCatalogueRebuildsTheListWithinOneCheckPeriod) 
     ASSERT_TRUE(Await([&] { return Titles() == std::set<std::string>{"Fresh Game"}; }));
     EXPECT_LE(scene->clock().unscaledTime() - changed,
               DBXSync::DropboxSync::CHECK_REMOTE_UPDATES_INTERVAL_SECONDS + 1.5);
+}
+
+// A catalogue that changes while the videos of the one before are on their way: those answers
+// belong to a list that is gone, and stay out of the new one.
+TEST_F(PromotionScenario, VideoAnswersOfAnOlderCatalogueAreDropped) {
+    platform::HttpClient client;
+    // The first catalogue and its three videos (the fourth is not on the store) come slowly,
+    // what follows at once.
+    store->AddFault(client, "delay=3000:/2/files/download:4");
+    std::filesystem::copy_file(Assets() / "promo/color-drift.mp4", store->Root() / "fresh.mp4");
+    StartGame();
+    DBXSync::DropboxSync* sync = DBXSync::DropboxSync::Main();
+    ASSERT_TRUE(Await([&] { return sync->IsFileCached("/adsdetails.json"); }));
+    WriteCatalogue(R"([{"game_title": "Fresh Game", "android_id": "com.example.fresh",
+                        "ios_id": "", "video_name": "fresh.mp4"}])");
+    // Game time runs fast here: the next 7 s check comes long before the slow videos.
+    ASSERT_TRUE(Await([&] { return Titles() == std::set<std::string>{"Fresh Game"}; }, 2000, 1));
+    ASSERT_FALSE(sync->IsFileCached("/sky-hopper.mp4")) << "the old videos are still coming";
+    ASSERT_TRUE(Await([&] {
+        return sync->IsFileCached("/sky-hopper.mp4") && sync->IsFileCached("/neon-racer.mp4");
+    }));
+    Frames(30);
+    EXPECT_EQ(Titles(), std::set<std::string>{"Fresh Game"});
 }
 
 TEST_F(PromotionScenario, TheGameOverWindowReusesItsSmallViewAndPlayOpensTheStorePage) {
