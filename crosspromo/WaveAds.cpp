@@ -1,6 +1,7 @@
 #include "crosspromo/WaveAds.hpp"
 
 #include <string>
+#include <system_error>
 
 #include "crosspromo/AdsActionController.hpp"
 #include "crosspromo/WaveAdsDetails.hpp"
@@ -8,6 +9,8 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Scene.hpp"
+#include "platform/services/UrlOpener.hpp"
+#include "platform/video/VideoCheck.hpp"
 #include "sync/requests/DropboxSync.hpp"
 
 namespace MyMonetization::WaveAds {
@@ -18,6 +21,22 @@ using Core::JsonDetail;
 using DBXSync::DropboxRequestResult;
 using DBXSync::DropboxSync;
 using DBXSync::JsonArray;
+
+namespace {
+
+// Why a catalogue element that reads as an entry cannot be shown, or null. An empty store
+// identifier is the catalogue's way to name a game without one: it stays, never picked.
+const char* Unshowable(const DBXSync::JsonValue& element, const JsonDetail& detail) {
+    const std::optional<DBXSync::JsonValue> title =
+        element.Get<DBXSync::JsonObject>().Find("game_title");
+    if (!title || !title->Is<std::string>()) return "its game_title is not a text";
+    if (!detail.android_id.empty() && !platform::IsAndroidApplicationId(detail.android_id)) {
+        return "its android_id is not an application identifier";
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 void WaveAds::Awake() {
     if (instance_ && instance_ != this) {
@@ -40,6 +59,24 @@ void WaveAds::Start() {
     ShowFullscreenAd(true);
 }
 
+bool WaveAds::Plays(const std::string& path) {
+    std::error_code sizeError, timeError;
+    const FileStamp stamp{std::filesystem::file_size(path, sizeError),
+                          std::filesystem::last_write_time(path, timeError)};
+    const bool stamped = !sizeError && !timeError;
+    if (auto known = playing_.find(path); stamped && known != playing_.end()) {
+        if (known->second == stamp) return true;
+    }
+    if (const std::optional<std::string> fault = platform::VideoFault(path)) {
+        platform::Log::Warning("cross-promotion: the video " + path + " does not play (" + *fault +
+                               "); its game is left out");
+        playing_.erase(path);
+        return false;
+    }
+    if (stamped) playing_[path] = stamp;
+    return true;
+}
+
 void WaveAds::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
 }
@@ -52,12 +89,21 @@ void WaveAds::LoadUpdatedJsonFile() {
         std::string(JsonPathDropbox),
         [self](DropboxRequestResult<JsonArray> result) {
             if (!self || result.error) return;
+            ++self->catalogue_;
             self->adsDetails = {};
+            std::size_t position = 0;
             for (const DBXSync::JsonValue& element : result.data) {
+                ++position;
                 // An element that is no object has no fields to read: it is skipped.
-                if (std::optional<JsonDetail> detail = JsonDetail::From(element)) {
-                    self->GetVideoAndBuildList(*detail);
+                std::optional<JsonDetail> detail = JsonDetail::From(element);
+                if (!detail) continue;
+                if (const char* why = Unshowable(element, *detail)) {
+                    // The position, not the remote text, names the entry in the log.
+                    platform::Log::Warning("cross-promotion: catalogue entry " +
+                                           std::to_string(position) + " is left out: " + why);
+                    continue;
                 }
+                self->GetVideoAndBuildList(*detail);
             }
         },
         {}, /*useCachedFirst=*/true, /*useCachedIfOffline=*/false, /*receiveUpdates=*/true);
@@ -69,8 +115,9 @@ void WaveAds::GetVideoAndBuildList(const JsonDetail& jsonDetails) {
     platform::Handle<WaveAds> self(this);
     sync->GetFileAsLocalCachedPath(
         "/" + jsonDetails.video_name,
-        [self, jsonDetails](DropboxRequestResult<std::string> result) {
-            if (!self || result.error) return;
+        [self, jsonDetails, catalogue = catalogue_](DropboxRequestResult<std::string> result) {
+            if (!self || result.error || catalogue != self->catalogue_) return;
+            if (!self->Plays(result.data)) return;
             self->adsDetails.emplace_back(jsonDetails.game_title, jsonDetails.android_id,
                                           jsonDetails.ios_id, result.data);
         },

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <filesystem>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,9 +16,12 @@
 namespace MyMonetization::WaveAds {
 
 // The cross-promotion: follows the remote catalogue of other games through the sync client,
-// keeps every promoted game whose video is in the local cache, and now and then shows one,
-// full screen or small inside a window. The first instance survives scene loads; later ones
-// destroy themselves. Main thread only.
+// keeps every promoted game that can really be shown (its title a text, its store identifier
+// one the URL opener takes, its video in the local cache and playing through, checked once
+// when it arrives), and now and then shows one, full screen or small
+// inside a window. Each catalogue starts a new list; answers that belong to an older one are
+// dropped. The first instance survives scene loads; later ones destroy themselves. Main
+// thread only.
 class WaveAds : public platform::Component {
   public:
     static constexpr std::string_view JsonPathDropbox = "/adsdetails.json";
@@ -38,8 +44,21 @@ class WaveAds : public platform::Component {
     void OnDestroy() override;
 
   private:
+    struct FileStamp {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type written;
+        bool operator==(const FileStamp&) const = default;
+    };
+
     // The priority draw, then one of the entries with a store identifier.
     std::optional<Core::AdsDetails> Pick() const;
+    // Whether the cached video plays through; a file checked before as it is now is not
+    // decoded again, as every catalogue answer brings every video again.
+    bool Plays(const std::string& path);
+
+    // Which catalogue answer the list is built from; counts up with each one.
+    int catalogue_ = 0;
+    std::map<std::string, FileStamp> playing_;
 
     static inline platform::Handle<WaveAds> instance_;
 };

@@ -109,7 +109,11 @@ void GameManager::onFinish() {
     finished = true;
     GameEvents::Of(*this).levelFinished.Raise();
     SoundManager::Play("game_compl", 0);
-    m_ui->ShowWin(DataManager::Level());
+    const int level = DataManager::Level();
+    m_ui->ShowWin(level);
+    // Stored now, not at NEXT: a game closed, killed or crashed on the level-complete window
+    // goes on with the next level, not the one just finished.
+    DataManager::SetLevel(level + 1);
     m_fire->Reset();
 }
 

@@ -30,6 +30,8 @@ struct GameEvents : platform::SceneService {
     Event<> retryClicked;
     Event<> nextClicked;
     Event<> continueClicked;
+    Event<> resumeClicked;  // on the pause card
+    Event<> quitClicked;
     // A promotion view started showing a game: its type ("Full" or "Small") and the title.
     Event<std::string, std::string> promoShown;
 

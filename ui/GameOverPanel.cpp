@@ -9,12 +9,13 @@
 using MyMonetization::MainThreadDispatcher;
 using MyMonetization::MyMonetizationManager;
 
-void GameOverPanel::Show(bool canContinue, float /*percentComplete*/) {
-    m_canContinue = canContinue;
+// Whether a continue is offered is this window's own rule: a video ready and none used in
+// this attempt. The controller's view (more than ten rings) does not decide it.
+void GameOverPanel::Show(bool /*canContinue*/, float /*percentComplete*/) {
     Window::Show(true);
     const bool loaded = MyMonetizationManager::IsRewardVideoLoaded();
     platform::Log::Error(std::string("Ads: ") + (loaded ? "True" : "False"));
-    if (MyMonetizationManager::IsRewardVideoLoaded() && GiveChance && m_canContinue) {
+    if (MyMonetizationManager::IsRewardVideoLoaded() && GiveChance) {
         if (retryBtn) retryBtn->SetActive(false);
         if (continueBtn) continueBtn->SetActive(true);
         Invoke([this] { RetryEnable(); }, 2.0f);

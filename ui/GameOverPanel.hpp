@@ -6,8 +6,7 @@
 #include "platform/core/Routine.hpp"
 #include "ui/Window.hpp"
 
-// The game-over window: a continue after a rewarded video, once per attempt and when the
-// controller allows it, or a retry.
+// The game-over window: a continue after a rewarded video, once per attempt, or a retry.
 class GameOverPanel : public Window {
   public:
     void Show(bool canContinue, float percentComplete);
@@ -17,9 +16,6 @@ class GameOverPanel : public Window {
     // Continues the level; run on the main thread by the dispatcher once a video has been
     // watched. It needs no window, so it may outlive this one.
     static platform::Routine FinishVideo();
-    // The controller's verdict for this death: no continue used yet in this attempt, and
-    // more than ten rings broken.
-    bool CanContinue() const { return m_canContinue; }
 
     platform::Handle<platform::GameObject> continueBtn;
     platform::Handle<platform::GameObject> retryBtn;
@@ -27,7 +23,4 @@ class GameOverPanel : public Window {
 
     // Set by the reward callback, which may run on an ad network's thread.
     static inline std::atomic<bool> GiveChance{true};
-
-  private:
-    bool m_canContinue = false;
 };

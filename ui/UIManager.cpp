@@ -1,6 +1,5 @@
 #include "ui/UIManager.hpp"
 
-#include "services/DataManager.hpp"
 #include "services/GameEvents.hpp"
 
 platform::Handle<UIManager> UIManager::_instance;
@@ -17,6 +16,10 @@ void UIManager::ShowWin(int level) {
     m_wndGameWin->Show(level);
 }
 
+void UIManager::ShowPause(bool show) {
+    if (m_wndPause) m_wndPause->Show(show);
+}
+
 void UIManager::onClickPlayMain() {
     ShowMainMenu(false);
     GameEvents::Of(*this).playClicked.Raise();
@@ -29,8 +32,9 @@ void UIManager::onClickRestart() {
     GameEvents::Of(*this).retryClicked.Raise();
 }
 
+// The controller stored the next level when the level was finished; the level built here is
+// that one.
 void UIManager::onClickNext() {
-    DataManager::SetLevel(DataManager::Level() + 1);
     m_wndGameWin->Hide();
     GameEvents::Of(*this).nextClicked.Raise();
     m_gameUI->UpdateUI(0);
@@ -40,4 +44,12 @@ void UIManager::onClickNext() {
 void UIManager::onClickContinue() {
     GameEvents::Of(*this).continueClicked.Raise();
     m_wndGameOver->Hide();
+}
+
+void UIManager::onClickResume() {
+    GameEvents::Of(*this).resumeClicked.Raise();
+}
+
+void UIManager::onClickQuit() {
+    GameEvents::Of(*this).quitClicked.Raise();
 }

@@ -170,4 +170,18 @@ std::shared_ptr<const platform::Sprite> VibrateIcon(float diameter, bool on) {
     return painter.Finish();
 }
 
+std::shared_ptr<const platform::Sprite> VideoIcon(float width, float height) {
+    SpritePainter painter(Pixels(width), Pixels(height));
+    const glm::vec2 half = painter.extent();
+    const float pixel = 2.0f / static_cast<float>(std::min(Pixels(width), Pixels(height)));
+    painter.Fill(
+        [half, pixel](glm::vec2 p) {
+            const float screen = Shapes::Box(p, {0, 0}, half - pixel, 0.3f);
+            const float play = Shapes::Polygon(p, {{-0.32f, -0.5f}, {0.48f, 0}, {-0.32f, 0.5f}});
+            return Cut(screen, play);
+        },
+        kWhite);
+    return painter.Finish();
+}
+
 }  // namespace GameArt

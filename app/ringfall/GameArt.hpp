@@ -24,5 +24,7 @@ std::shared_ptr<const platform::Sprite> Ring(float diameter, float band);
 std::shared_ptr<const platform::Sprite> GearIcon(float diameter);
 std::shared_ptr<const platform::Sprite> SoundIcon(float diameter, bool on);
 std::shared_ptr<const platform::Sprite> VibrateIcon(float diameter, bool on);
+// A white screen with a play triangle cut through it: what the button does plays a video.
+std::shared_ptr<const platform::Sprite> VideoIcon(float width, float height);
 
 }  // namespace GameArt

@@ -5,6 +5,7 @@
 #include "app/ringfall/GameArt.hpp"
 #include "platform/widgets/Canvas.hpp"
 #include "platform/widgets/Image.hpp"
+#include "platform/widgets/Modal.hpp"
 #include "platform/widgets/RectTransform.hpp"
 #include "platform/widgets/Text.hpp"
 #include "ui/UIManager.hpp"
@@ -23,6 +24,8 @@ const Color kGo{0.13f, 0.78f, 0.52f, 1};
 const Color kGold{1.0f, 0.79f, 0.23f, 1};
 const Color kWhite = Color::White();
 const Color kShadow{0, 0, 0, 0.28f};
+// Above everything else on screen, the ads and popups of the services too.
+constexpr int kPauseSortingOrder = 2000;
 
 GameObject* Widget(platform::Scene& scene, const char* name, GameObject* parent, glm::vec2 anchor,
                    glm::vec2 offset, glm::vec2 size) {
@@ -79,12 +82,27 @@ GameObject* PillButton(platform::Scene& scene, const char* name, GameObject* par
     return button;
 }
 
+// The continue button: a round-ended button whose label follows a video symbol, since what
+// it does is play a video.
+GameObject* VideoPillButton(platform::Scene& scene, const char* name, GameObject* parent,
+                            glm::vec2 anchor, const std::string& label, Color color) {
+    GameObject* button = Widget(scene, name, parent, anchor, {0, 0}, {330, 88});
+    AddImage(button, color, GameArt::RoundedBox(44), Image::Type::Sliced);
+    AddText(Widget(scene, "Label", button, {0.5f, 0.5f}, {24, 0}, {260, 88}), label, 34, kWhite,
+            {0, 0, 0, 0.18f});
+    AddImage(Widget(scene, "Video", button, {0.5f, 0.5f}, {-118, 0}, {46, 34}), kWhite,
+             GameArt::VideoIcon(46, 34))
+        ->raycastTarget = false;
+    return button;
+}
+
 // A modal window: a dimmed backdrop over the whole screen, a white card with its shadow.
 // Returns the card; `window` is the object that shows and hides.
 GameObject* ModalWindow(platform::Scene& scene, const char* name, GameObject* canvas,
                         GameObject*& window) {
     window = scene.CreateObject(name, canvas);
     window->AddComponent<platform::RectTransform>()->fillParent = true;
+    window->AddComponent<platform::Modal>();
     AddImage(window, {0.05f, 0.04f, 0.12f, 0.45f});
     constexpr float kBlur = 26;
     const glm::vec2 card(440, 470);
@@ -171,6 +189,8 @@ MainPanel* BuildMainMenu(platform::Scene& scene, GameObject* canvas,
     buttons["settings"] = AddButton(settings, [mainPanel] { mainPanel->SettingBtn(); });
     GameObject* drawer = Widget(scene, "SettingsDrawer", menu, {0, 0}, {58, 184}, {80, 172});
     AddImage(drawer, {1, 1, 1, 0.35f}, GameArt::RoundedBox(40), Image::Type::Sliced);
+    // While it is open the keys are the drawer's, not the game's.
+    drawer->AddComponent<platform::Modal>();
     GameObject* sound = Widget(scene, "Sound", drawer, {0.5f, 0}, {0, 46}, {64, 64});
     GameObject* vibrate = Widget(scene, "Vibrate", drawer, {0.5f, 0}, {0, 124}, {64, 64});
     mainPanel->settingContainer = drawer;
@@ -192,16 +212,18 @@ GameOverPanel* BuildGameOver(platform::Scene& scene, GameObject* canvas,
     AddText(Widget(scene, "Title", card, {0.5f, 1}, {0, -94}, {400, 70}), "GAME OVER", 50, kInk);
     AddText(Widget(scene, "Hint", card, {0.5f, 1}, {0, -162}, {400, 36}),
             "let go over the dark pieces", 22, kMuted);
-    // Retry first: the continue offer (after a video) only sometimes fills the slot below,
-    // and the card grows to hold it.
+    // An offered continue takes the first place and retry, which comes 2 s later, the one
+    // below, kept for it from the start; without the offer retry alone takes the first place
+    // on a shorter card.
     GameObject* retry = PillButton(scene, "Retry", card, {0.5f, 1}, "RETRY", kAccent);
-    retry->GetComponent<platform::RectTransform>()->offset = {0, -282};
-    GameObject* cont = PillButton(scene, "Continue", card, {0.5f, 1}, "CONTINUE", kGo);
-    cont->GetComponent<platform::RectTransform>()->offset = {0, -392};
+    GameObject* cont = VideoPillButton(scene, "Continue", card, {0.5f, 1}, "CONTINUE", kGo);
     auto* fit = window->AddComponent<CardFit>();
     fit->m_card = card->GetComponent<platform::RectTransform>();
     fit->m_shadow = window->FindChild("Shadow")->GetComponent<platform::RectTransform>();
-    fit->m_optional = cont;
+    fit->m_optional = cont->GetComponent<platform::RectTransform>();
+    fit->m_other = retry->GetComponent<platform::RectTransform>();
+    fit->m_firstPlace = {0, -282};
+    fit->m_secondPlace = {0, -392};
     fit->m_heightWith = 470;
     fit->m_heightWithout = 376;
     buttons["continue"] = AddButton(cont, [panel] { panel->ContinueBtn(); });
@@ -222,9 +244,31 @@ GameWinPanel* BuildWin(platform::Scene& scene, GameObject* canvas,
             52, kGold, {0.6f, 0.35f, 0, 0.25f});
     panel->txtComplete =
         AddText(Widget(scene, "Complete", card, {0.5f, 0.57f}, {0, 0}, {420, 150}), "", 46, kInk);
+    // "Level N" grows with N.
+    panel->txtComplete->maxLines = 2;
+    panel->txtComplete->minFontSize = 28;
     GameObject* next = PillButton(scene, "Next", card, {0.5f, 0.2f}, "NEXT", kAccent);
     buttons["next"] = AddButton(next, [panel] { panel->NextBtn(); });
     panel->waveAds = Widget(scene, "WaveAds", card, {0.5f, 0}, {0, -130}, {320, 180});
+    window->SetActive(false);
+    return panel;
+}
+
+PausePanel* BuildPause(platform::Scene& scene,
+                       std::map<std::string, platform::Handle<platform::Button>>& buttons) {
+    GameObject* canvas = scene.CreateObject("PauseCanvas");
+    canvas->SetActive(false);  // wakes with the rest of the scene
+    canvas->AddComponent<platform::Canvas>()->sortingOrder = kPauseSortingOrder;
+    GameObject* window = nullptr;
+    GameObject* card = ModalWindow(scene, "Pause", canvas, window);
+    auto* panel = window->AddComponent<PausePanel>();
+    AddText(Widget(scene, "Title", card, {0.5f, 1}, {0, -104}, {400, 70}), "PAUSED", 50, kInk);
+    GameObject* resume = PillButton(scene, "Resume", card, {0.5f, 1}, "RESUME", kGo);
+    resume->GetComponent<platform::RectTransform>()->offset = {0, -250};
+    GameObject* quit = PillButton(scene, "Quit", card, {0.5f, 1}, "QUIT", kMuted);
+    quit->GetComponent<platform::RectTransform>()->offset = {0, -362};
+    buttons["resume"] = AddButton(resume, [panel] { panel->ResumeBtn(); });
+    buttons["quit"] = AddButton(quit, [panel] { panel->QuitBtn(); });
     window->SetActive(false);
     return panel;
 }
@@ -241,5 +285,6 @@ UIManager* BuildScreens(platform::Scene& scene,
     ui->m_mainMenu = BuildMainMenu(scene, canvas, buttons);
     ui->m_wndGameOver = BuildGameOver(scene, canvas, buttons);
     ui->m_wndGameWin = BuildWin(scene, canvas, buttons);
+    ui->m_wndPause = BuildPause(scene, buttons);
     return ui;
 }

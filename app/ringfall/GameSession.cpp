@@ -21,6 +21,7 @@
 #include "platform/services/DataFolder.hpp"
 #include "platform/services/DesktopUrlOpener.hpp"
 #include "platform/services/HeadlessUrlOpener.hpp"
+#include "platform/services/Screen.hpp"
 #include "platform/services/Vibration.hpp"
 #include "services/DataManager.hpp"
 #include "ui/UIManager.hpp"
@@ -39,11 +40,10 @@ std::uint64_t ClockSeed() {
     return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-// Buttons of what the platform shows over the game, for scripted input.
-const char* const kOverlayButtons[] = {"ad_close", "rate_now", "rate_later"};
-
-// The promotion views' buttons, for scripted input.
-const char* const kPromotionButtons[] = {"promo_play", "promo_close"};
+// Buttons of what the platform shows over the game and of the promotion views, for scripted
+// input.
+const char* const kOverlayButtons[] = {"ad_close", "rate_now", "rate_later", "promo_play",
+                                       "promo_close"};
 
 GameServices::Settings ServiceSettings(const Options& options, const DemoStore* demo,
                                        std::uint64_t seed) {
@@ -92,7 +92,6 @@ GameSession::GameSession(const Options& options, const LevelData& data,
         std::vector<std::string> names;
         for (const auto& [name, button] : game_.buttons) names.push_back(name);
         names.insert(names.end(), std::begin(kOverlayButtons), std::end(kOverlayButtons));
-        names.insert(names.end(), std::begin(kPromotionButtons), std::end(kPromotionButtons));
         input_ = ScriptedInput::Load(options.inputFile, names);
     }
     if (options.autoplay) {
@@ -164,6 +163,13 @@ void GameSession::InstallObservers() {
         ++played_;
         ++finished_;
     }));
+    results_.push_back(events.resumeClicked.Listen([this] { SetPaused(false); }));
+    results_.push_back(events.quitClicked.Listen([this] { quit_ = true; }));
+}
+
+platform::WidgetLayout GameSession::Layout() const {
+    return platform::WidgetLayout::Compute(scene_,
+                                           {platform::Screen::width(), platform::Screen::height()});
 }
 
 void GameSession::Press(bool pressed) {
@@ -171,51 +177,97 @@ void GameSession::Press(bool pressed) {
     game_.game->onClick(pressed);
 }
 
-bool GameSession::ClickOverlay(const std::string& name) {
-    if (std::find(std::begin(kOverlayButtons), std::end(kOverlayButtons), name) ==
-        std::end(kOverlayButtons)) {
-        return false;
-    }
-    trace_.Write("button", JsonObject{{"name", name}});
-    platform::AdOverlay* ad = platform::AdOverlay::Showing();
-    platform::RatePopup* popup = platform::RatePopup::Showing();
-    if (name == "ad_close" && ad) {
-        ad->Close();
-    } else if (name == "rate_now" && popup) {
-        popup->RateNow();
-    } else if (name == "rate_later" && popup) {
-        popup->Later();
-    } else {
-        platform::Log::Warning("the button " + name + " is not showing");
-    }
-    return true;
+void GameSession::FollowRouter() {
+    if (router_.GameHeld() == finger_) return;
+    finger_ = !finger_;
+    Press(finger_);
 }
 
-// The full-screen view covers everything, so it takes the click when it shows.
-bool GameSession::ClickPromotion(const std::string& name) {
-    if (std::find(std::begin(kPromotionButtons), std::end(kPromotionButtons), name) ==
-        std::end(kPromotionButtons)) {
-        return false;
+void GameSession::PointerDown(glm::vec2 point) {
+    router_.PointerDown(Layout(), point);
+    FollowRouter();
+}
+
+void GameSession::PointerUp(glm::vec2 point) {
+    platform::Button* clicked = router_.PointerUp(Layout(), point);
+    FollowRouter();
+    if (clicked) ClickButton(clicked);
+}
+
+void GameSession::Hold(platform::InputRouter::Source source, bool down) {
+    if (down) {
+        router_.HoldDown(source, Layout());
+    } else {
+        router_.HoldUp(source);
     }
-    trace_.Write("button", JsonObject{{"name", name}});
-    AdsActionController* view = nullptr;
-    for (platform::GameObject* root : scene_.Roots()) {
-        for (AdsActionController* shown : root->GetComponentsInChildren<AdsActionController>()) {
-            if (!view || shown->AdsType == "Full") view = shown;
+    FollowRouter();
+}
+
+// Named buttons show in the trace.
+void GameSession::ClickButton(platform::Button* button) {
+    for (const auto& [name, handle] : game_.buttons) {
+        if (handle.get() == button) {
+            trace_.Write("button", JsonObject{{"name", name}});
+            break;
         }
     }
-    platform::Handle<platform::Button> button;
-    if (view) button = name == "promo_play" ? view->playButton : view->closeButton;
-    if (!button || !button->Click()) platform::Log::Warning("the button " + name + " is not showing");
-    return true;
+    button->Click();
 }
 
-void GameSession::Click(const std::string& name) {
-    if (ClickOverlay(name) || ClickPromotion(name)) return;
+platform::Button* GameSession::NamedButton(const std::string& name) const {
+    auto buttonOf = [](platform::GameObject* object) {
+        return object ? object->GetComponent<platform::Button>() : nullptr;
+    };
+    if (name == "ad_close") {
+        platform::AdOverlay* ad = platform::AdOverlay::Showing();
+        return ad ? buttonOf(ad->gameObject().FindChild("Close")) : nullptr;
+    }
+    if (name == "rate_now" || name == "rate_later") {
+        platform::RatePopup* popup = platform::RatePopup::Showing();
+        platform::GameObject* card = popup ? popup->gameObject().FindChild("Card") : nullptr;
+        return card ? buttonOf(card->FindChild(name == "rate_now" ? "RateNow" : "Later")) : nullptr;
+    }
+    if (name == "promo_play" || name == "promo_close") {
+        // The full-screen view covers everything, so it is the one meant when it shows.
+        AdsActionController* view = nullptr;
+        for (platform::GameObject* root : scene_.Roots()) {
+            for (AdsActionController* shown :
+                 root->GetComponentsInChildren<AdsActionController>()) {
+                if (!view || shown->AdsType == "Full") view = shown;
+            }
+        }
+        if (!view) return nullptr;
+        return (name == "promo_play" ? view->playButton : view->closeButton).get();
+    }
     auto it = game_.buttons.find(name);
-    if (it == game_.buttons.end() || !it->second) return;
+    return it == game_.buttons.end() ? nullptr : it->second.get();
+}
+
+// A script's click is a tap where the player would tap, so that what covers the button
+// takes it, as it would take the player's.
+void GameSession::Click(const std::string& name) {
     trace_.Write("button", JsonObject{{"name", name}});
-    if (!it->second->Click()) platform::Log::Warning("the button " + name + " is not showing");
+    platform::Button* button = NamedButton(name);
+    const platform::WidgetLayout layout = Layout();
+    const platform::WidgetLayout::Entry* entry =
+        button ? layout.Find(&button->gameObject()) : nullptr;
+    if (!entry || !button->interactable) {
+        platform::Log::Warning("the button " + name + " is not showing");
+    } else if (platform::InputRouter::Tap(layout, entry->rect.Centre()) != button) {
+        platform::Log::Warning("the button " + name + " is covered");
+    } else {
+        button->Click();
+    }
+}
+
+void GameSession::SetPaused(bool paused) {
+    if (paused == scene_.paused()) return;
+    // The finger goes first: a hold does not go on through the pause.
+    router_.ReleaseAll();
+    FollowRouter();
+    game_.ui->ShowPause(paused);
+    scene_.SetPaused(paused);
+    trace_.Write("pause", JsonObject{{"on", paused}});
 }
 
 void GameSession::BeforeFrame() {
@@ -224,21 +276,29 @@ void GameSession::BeforeFrame() {
     trace_.SetFrame(frame_);
     services_->BeforeFrame();
     for (const auto& command : input_.At(frame_)) {
+        using Kind = ScriptedInput::Command::Kind;
         switch (command.kind) {
-            case ScriptedInput::Command::Kind::Press:
-                Press(true);
+            case Kind::Press:
+            case Kind::Release:
+                Hold(platform::InputRouter::Source::Script, command.kind == Kind::Press);
                 break;
-            case ScriptedInput::Command::Kind::Release:
-                Press(false);
-                break;
-            case ScriptedInput::Command::Kind::Click:
+            case Kind::Click:
                 Click(command.button);
+                break;
+            case Kind::Pause:
+                TogglePause();
+                break;
+            case Kind::FocusLost:
+                FocusLost();
+                break;
+            case Kind::FocusGained:
+                // The pause card stays until RESUME: the player decides when to go on.
                 break;
         }
     }
-    if (bot_) {
+    if (bot_ && !Paused()) {
         AutoPlayer::Decision decision = bot_->Step();
-        if (decision.press) Press(*decision.press);
+        if (decision.press) Hold(platform::InputRouter::Source::Script, *decision.press);
         if (decision.click) Click(*decision.click);
     }
 }
@@ -264,6 +324,7 @@ void GameSession::TraceWindows() {
 
 bool GameSession::AfterFrame() {
     TraceWindows();
+    if (quit_) return false;
     if (options_.levels && played_ >= *options_.levels) return false;
     return true;
 }

@@ -10,6 +10,9 @@
 namespace {
 
 constexpr int kSamples = 4;
+// How long a paused window sleeps when no event comes: short enough to notice a stop.
+constexpr int kPausedWaitMs = 100;
+using Source = platform::InputRouter::Source;
 
 platform::WindowOptions WindowOptionsOf(const Options& options, bool offscreen) {
     platform::WindowOptions window;
@@ -59,9 +62,14 @@ long GameWindow::Play(const std::atomic<bool>& stop) {
     platform::FramePacer pacer(window_.SwapsArePaced());
     long frames = 0;
     while (!stop.load() && (!options_.frames || frames < *options_.frames)) {
-        const float delta = pacer.NextFrame();
         ++frames;
-        if (!Frame(delta)) break;
+        if (session_->Paused()) {
+            if (!PausedFrame()) break;
+            // The time spent paused is no frame's: play goes on from where it stood.
+            if (!session_->Paused()) pacer.Restart();
+            continue;
+        }
+        if (!Frame(pacer.NextFrame())) break;
     }
     ShowDrawnFrame();
     return frames;
@@ -89,6 +97,20 @@ bool GameWindow::Frame(float delta) {
     return going && !quit_;
 }
 
+bool GameWindow::PausedFrame() {
+    SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
+    session_->BeforeFrame();
+    HandleEvents();
+    const bool going = session_->AfterFrame();
+    ShowDrawnFrame();
+    if (redraw_ || !session_->Paused()) {
+        redraw_ = false;
+        Draw();
+        ShowDrawnFrame();
+    }
+    return going && !quit_;
+}
+
 void GameWindow::ShowDrawnFrame() {
     if (!drawnUnshown_) return;
     window_.Swap();
@@ -96,67 +118,49 @@ void GameWindow::ShowDrawnFrame() {
 }
 
 void GameWindow::HandleEvents() {
+    const bool paused = session_->Paused();
     for (const platform::InputEvent& event : input_.Poll(window_)) {
+        using Kind = platform::InputEvent::Kind;
         switch (event.kind) {
-            case platform::InputEvent::Kind::PointerDown:
-                PointerDown(event.position);
+            case Kind::PointerDown:
+                session_->PointerDown(event.position);
                 break;
-            case platform::InputEvent::Kind::PointerUp:
-                PointerUp(event.position);
+            case Kind::PointerUp:
+                session_->PointerUp(event.position);
                 break;
-            case platform::InputEvent::Kind::KeyDown:
-            case platform::InputEvent::Kind::KeyUp:
-                keyFinger_ = event.kind == platform::InputEvent::Kind::KeyDown;
-                UpdateFinger();
+            case Kind::KeyDown:
+            case Kind::KeyUp:
+                session_->Hold(Source::Key, event.kind == Kind::KeyDown);
                 break;
-            case platform::InputEvent::Kind::Quit:
+            case Kind::GamepadDown:
+            case Kind::GamepadUp:
+                session_->Hold(Source::Gamepad, event.kind == Kind::GamepadDown);
+                break;
+            case Kind::Pause:
+                session_->TogglePause();
+                break;
+            case Kind::FocusLost:
+                session_->FocusLost();
+                break;
+            case Kind::FocusGained:
+            case Kind::Exposed:
+                break;
+            case Kind::Quit:
                 quit_ = true;
                 break;
-            case platform::InputEvent::Kind::ToggleFullscreen:
+            case Kind::ToggleFullscreen:
                 if (!target_) window_.SetFullscreen(!window_.IsFullscreen());
                 break;
-            case platform::InputEvent::Kind::Resized: {
+            case Kind::Resized: {
                 const glm::ivec2 size = ScreenSize();
                 platform::Screen::SetSize(size.x, size.y);
                 break;
             }
         }
+        // Any event may change what shows: a button held, the card, the size.
+        redraw_ = true;
     }
-}
-
-void GameWindow::PointerDown(glm::vec2 position) {
-    const auto layout = platform::WidgetLayout::Compute(session_->scene(), ScreenSize());
-    if (router_.Down(layout, position)) {
-        pointerFinger_ = true;
-        UpdateFinger();
-    }
-}
-
-void GameWindow::PointerUp(glm::vec2 position) {
-    if (pointerFinger_) {
-        pointerFinger_ = false;
-        UpdateFinger();
-    }
-    const auto layout = platform::WidgetLayout::Compute(session_->scene(), ScreenSize());
-    if (platform::Button* button = router_.Up(layout, position)) ClickButton(button);
-}
-
-void GameWindow::UpdateFinger() {
-    const bool down = pointerFinger_ || keyFinger_;
-    if (down == finger_) return;
-    finger_ = down;
-    session_->Press(down);
-}
-
-void GameWindow::ClickButton(platform::Button* button) {
-    // Named buttons go through the session, so that the trace shows them.
-    for (const auto& [name, handle] : session_->game().buttons) {
-        if (handle.get() == button) {
-            session_->Click(name);
-            return;
-        }
-    }
-    button->Click();
+    if (session_->Paused() != paused) redraw_ = true;
 }
 
 void GameWindow::Draw() {
@@ -168,7 +172,7 @@ void GameWindow::Draw() {
     }
     sceneRenderer_.Render(session_->scene(), size);
     const auto layout = platform::WidgetLayout::Compute(session_->scene(), size);
-    widgetRenderer_.Draw(layout, size, router_.Held());
+    widgetRenderer_.Draw(layout, size, session_->HeldButton());
     if (!target_) {
         // A software GL draws on its own threads once flushed; the frame is shown after the
         // game's next step, which runs meanwhile.

@@ -13,14 +13,16 @@
 #include "platform/gl/SceneRenderer.hpp"
 #include "platform/gl/WidgetRenderer.hpp"
 #include "platform/widgets/FontLibrary.hpp"
-#include "platform/widgets/PointerRouter.hpp"
 #include "platform/window/Haptics.hpp"
 #include "platform/window/InputEvents.hpp"
 #include "platform/window/Window.hpp"
 
 // The game on screen: the window, the renderers of the session's scene and its widgets,
-// and the input. A mouse button, a touch or the space bar held on the game area is the
-// finger; on a button, its release over the same button clicks it. Escape quits.
+// and the input, which the session routes. A mouse button, a touch, the space bar or a game
+// controller's south button is the finger; on a button, a release over the same button
+// clicks it. Escape or the start button pauses and resumes; so does the window's focus,
+// going. While the game is paused nothing moves: the window draws only when something
+// changes and otherwise waits for events.
 //
 // For screenshots (and tests) the window stays hidden and frames are drawn off screen at
 // the screen size the options give.
@@ -49,10 +51,9 @@ class GameWindow {
 
   private:
     void HandleEvents();
-    void PointerDown(glm::vec2 position);
-    void PointerUp(glm::vec2 position);
-    void UpdateFinger();
-    void ClickButton(platform::Button* button);
+    // A frame of the paused game: waits a while for an event, then draws if anything
+    // changed. False once the game should end.
+    bool PausedFrame();
     // Draws the frame and hands it to GL; the next frame shows it.
     void Draw();
     // Swaps in the frame that Draw left, if any.
@@ -69,10 +70,8 @@ class GameWindow {
     std::unique_ptr<platform::RenderTarget> target_;
     std::optional<FpsCounter> fps_;
     platform::InputEvents input_;
-    platform::PointerRouter router_;
-    bool pointerFinger_ = false;
-    bool keyFinger_ = false;
-    bool finger_ = false;
     bool quit_ = false;
+    // Something on screen changed while the game is paused.
+    bool redraw_ = false;
     bool drawnUnshown_ = false;
 };

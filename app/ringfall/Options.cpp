@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <filesystem>
 #include <ostream>
 #include <string_view>
 
@@ -17,8 +18,9 @@ constexpr const char* USAGE =
     "                [--remote-settings FILE] [--ad-networks FILE] [--sync-config FILE]\n"
     "                [--demo-store]\n"
     "\n"
-    "Plays Ringfall in a window: hold a mouse button, a touch or the space bar to drop the\n"
-    "ball; Escape quits, F11 switches full screen.\n"
+    "Plays Ringfall in a window: hold a mouse button, a touch, the space bar or a game\n"
+    "controller's south button to drop the ball; Escape or start pauses and resumes (the\n"
+    "pause card's QUIT ends the game), F11 switches full screen.\n"
     "\n"
     "  --headless       run without window or sound, frames of exactly 1/60 s\n"
     "  --screenshot FILE  render the frames (of exactly 1/60 s, without sound) off screen\n"
@@ -27,10 +29,11 @@ constexpr const char* USAGE =
     "  --seed S         seed of the shared random generator (default: from the clock)\n"
     "  --frames N       stop after N frames (default: run until interrupted; 1 with\n"
     "                   --screenshot)\n"
-    "  --input FILE     scripted touches and clicks, one a line: \"FRAME press\",\n"
-    "                   \"FRAME release\" or \"FRAME click NAME\" (NAME: sound, vibrate,\n"
-    "                   settings, retry, continue, next, ad_close, rate_now,\n"
-    "                   rate_later, promo_play, promo_close)\n"
+    "  --input FILE     scripted touches, clicks and window events, one a line:\n"
+    "                   \"FRAME press\", \"FRAME release\", \"FRAME pause\",\n"
+    "                   \"FRAME focus_lost\", \"FRAME focus_gained\" or \"FRAME click NAME\"\n"
+    "                   (NAME: sound, vibrate, settings, retry, continue, next, resume,\n"
+    "                   quit, ad_close, rate_now, rate_later, promo_play, promo_close)\n"
     "  --autoplay       let the bot play\n"
     "  --reaction-ms MS the bot acts on what it saw MS milliseconds ago (0 to 2000,\n"
     "                   default 0)\n"
@@ -69,19 +72,30 @@ std::optional<T> WholeNumber(std::string_view text) {
     return value;
 }
 
-// A check of a number option, with the text that says what it takes.
+// A check of a number option, with the text that says what it takes and what it was given.
 template <class T>
 CLI::Validator NumberFrom(T min, T max, const std::string& what) {
     return CLI::Validator(
         [=](const std::string& text) {
             const std::optional<T> value = WholeNumber<T>(text);
-            return value && *value >= min && *value <= max ? std::string() : what;
+            if (value && *value >= min && *value <= max) return std::string();
+            return what + ", not " + (text.empty() ? std::string("nothing") : text);
         },
         "");
 }
 
 const CLI::Validator A_PATH(
     [](const std::string& text) { return text.empty() ? std::string("needs a path") : ""; }, "");
+
+// A settings file may not be there yet, but a folder never is one.
+const CLI::Validator A_FILE(
+    [](const std::string& text) {
+        if (text.empty()) return std::string("needs a path");
+        std::error_code error;
+        return std::filesystem::is_directory(text, error) ? text + " is a folder, not a file"
+                                                          : std::string();
+    },
+    "");
 
 // "WxH" in pixels, both from 1 to MAX_SIZE.
 std::optional<std::pair<int, int>> ParseSize(std::string_view text) {
@@ -110,9 +124,9 @@ void AddOptions(CLI::App& app, Options& options, std::string& size) {
                            "needs a whole number from 1 to " +
                                std::to_string(DataManager::kMaxLevel)));
     app.add_option("--seed", options.seed)
-        ->check(NumberFrom<std::uint64_t>(0, UINT64_MAX, "needs a whole number"));
+        ->check(NumberFrom<std::uint64_t>(0, UINT64_MAX, "needs a whole number of 0 or more"));
     app.add_option("--frames", options.frames)
-        ->check(NumberFrom<long>(0, LONG_MAX, "needs a whole number"));
+        ->check(NumberFrom<long>(0, LONG_MAX, "needs a whole number of 0 or more"));
     app.add_option("--input", options.inputFile)->check(A_PATH);
     app.add_flag("--autoplay", options.autoplay);
     app.add_option("--reaction-ms", options.reactionMs)
@@ -125,9 +139,9 @@ void AddOptions(CLI::App& app, Options& options, std::string& size) {
     app.add_flag("--show-fps", options.showFps);
     app.add_option("--data-dir", options.dataDir)->check(A_PATH);
     app.add_option("--assets", options.assetsDir)->check(A_PATH);
-    app.add_option("--remote-settings", options.remoteSettingsFile)->check(A_PATH);
-    app.add_option("--ad-networks", options.adNetworksFile)->check(A_PATH);
-    app.add_option("--sync-config", options.syncConfigFile)->check(A_PATH);
+    app.add_option("--remote-settings", options.remoteSettingsFile)->check(A_FILE);
+    app.add_option("--ad-networks", options.adNetworksFile)->check(A_FILE);
+    app.add_option("--sync-config", options.syncConfigFile)->check(A_FILE);
     app.add_flag("--demo-store", options.demoStore);
     app.add_flag("--verbose", options.verbose);
 }
@@ -143,7 +157,10 @@ std::string Describe(const CLI::ParseError& error, const CLI::App& app) {
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
         // CLI11 begins this text with the option's name.
         const std::string text = error.what();
-        return text.substr(0, text.find(':')) + " needs a value";
+        const std::string name = text.substr(0, text.find(':'));
+        const CLI::Option* option = app.get_option_no_throw(name);
+        if (option && option->count() > 1) return name + " is given more than once";
+        return name + " needs a value";
     }
     return error.what();
 }

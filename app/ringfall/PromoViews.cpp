@@ -9,6 +9,7 @@
 #include "platform/widgets/Button.hpp"
 #include "platform/widgets/Canvas.hpp"
 #include "platform/widgets/Image.hpp"
+#include "platform/widgets/Modal.hpp"
 #include "platform/widgets/RectTransform.hpp"
 #include "platform/widgets/Text.hpp"
 
@@ -72,7 +73,10 @@ AdsActionController* Furnish(platform::Scene& scene, GameObject* root, Place vid
 
     auto* controller = root->AddComponent<AdsActionController>();
     controller->adsVideoPlayer = player;
+    // The title comes from the catalogue: one line, as long as it is.
     controller->gameTitleText = Label(Piece(scene, "Title", root, title), "", titleSize, titleColor);
+    controller->gameTitleText->maxLines = 1;
+    controller->gameTitleText->minFontSize = titleSize * 0.6f;
 
     GameObject* playButton = Piece(scene, "Play", root, play);
     Paint(playButton, kGo, GameArt::RoundedBox(play.size.y / 2), Image::Type::Sliced);
@@ -92,8 +96,9 @@ GameObject* BuildFullscreenPromotion(platform::Scene& scene, GameObject* templat
     GameObject* root = scene.CreateObject("Fullscreen Promotion", templates);
     root->AddComponent<platform::Canvas>()->sortingOrder = kFullscreenSortingOrder;
     root->AddComponent<platform::RectTransform>()->fillParent = true;
-    // Covers the game and takes every press that misses the view's buttons.
+    // Covers the game and takes every press that misses the view's buttons, and the keys.
     Paint(root, {0.04f, 0.04f, 0.09f, 1});
+    root->AddComponent<platform::Modal>();
     Furnish(scene, root, {{0.5f, 0.56f}, {0, 0}, {450, 700}}, {{0.5f, 0.165f}, {0, 0}, {500, 60}},
             40, Color::White(), {{0.5f, 0.07f}, {0, 0}, {330, 88}}, 36,
             {{1, 1}, {-50, -50}, {64, 64}});

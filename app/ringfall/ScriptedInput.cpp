@@ -38,11 +38,16 @@ ScriptedInput ScriptedInput::Parse(const std::string& text, const std::string& s
             used = 0;
         }
         if (used != frameText.size() || frame < 1) fail("the frame must be a number from 1");
+        static const std::map<std::string, Command::Kind> kBare = {
+            {"press", Command::Kind::Press},
+            {"release", Command::Kind::Release},
+            {"pause", Command::Kind::Pause},
+            {"focus_lost", Command::Kind::FocusLost},
+            {"focus_gained", Command::Kind::FocusGained},
+        };
         Command command;
-        if (verb == "press" && name.empty()) {
-            command.kind = Command::Kind::Press;
-        } else if (verb == "release" && name.empty()) {
-            command.kind = Command::Kind::Release;
+        if (auto bare = kBare.find(verb); bare != kBare.end() && name.empty()) {
+            command.kind = bare->second;
         } else if (verb == "click" && !name.empty() && extra.empty()) {
             if (std::find(buttons.begin(), buttons.end(), name) == buttons.end()) {
                 fail("there is no button \"" + name + "\"");
@@ -50,7 +55,9 @@ ScriptedInput ScriptedInput::Parse(const std::string& text, const std::string& s
             command.kind = Command::Kind::Click;
             command.button = name;
         } else {
-            fail("expected \"FRAME press\", \"FRAME release\" or \"FRAME click NAME\"");
+            fail(
+                "expected \"FRAME press\", \"FRAME release\", \"FRAME click NAME\", "
+                "\"FRAME pause\", \"FRAME focus_lost\" or \"FRAME focus_gained\"");
         }
         input.commands_[frame].push_back(command);
     }

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-// Touches and button clicks read from a file, one command a line: "FRAME press",
-// "FRAME release" or "FRAME click NAME". Blank lines and lines starting with '#' are
+// Touches, button clicks and window events read from a file, one command a line:
+// "FRAME press", "FRAME release", "FRAME click NAME", "FRAME pause" (Escape),
+// "FRAME focus_lost" or "FRAME focus_gained". Blank lines and lines starting with '#' are
 // skipped. A command applies just before its frame runs; frames count from 1.
 class ScriptedInput {
   public:
     struct Command {
-        enum class Kind { Press, Release, Click } kind;
+        enum class Kind { Press, Release, Click, Pause, FocusLost, FocusGained } kind;
         std::string button;  // for clicks
     };
 

@@ -8,6 +8,7 @@
 #include "platform/widgets/Button.hpp"
 #include "platform/widgets/Canvas.hpp"
 #include "platform/widgets/Image.hpp"
+#include "platform/widgets/Modal.hpp"
 
 namespace platform {
 namespace {
@@ -29,6 +30,7 @@ AdOverlay* AdOverlay::Open(const std::string& network, const std::string& placem
     root->SetActive(false);
     root->AddComponent<Canvas>()->sortingOrder = kSortingOrder;
     root->AddComponent<Image>()->color = {0.02f, 0.02f, 0.05f, 0.96f};
+    root->AddComponent<Modal>();
     auto* overlay = root->AddComponent<AdOverlay>();
     overlay->format_ = format;
     overlay->settings_ = settings;

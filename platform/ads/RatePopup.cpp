@@ -6,6 +6,7 @@
 #include "platform/widgets/Button.hpp"
 #include "platform/widgets/Canvas.hpp"
 #include "platform/widgets/Image.hpp"
+#include "platform/widgets/Modal.hpp"
 #include "platform/widgets/Text.hpp"
 
 namespace platform {
@@ -88,6 +89,7 @@ RatePopup* RatePopup::Open(const std::vector<std::string>& texts) {
     root->SetActive(false);
     root->AddComponent<Canvas>()->sortingOrder = kSortingOrder;
     root->AddComponent<Image>()->color = {0, 0, 0, 0.5f};
+    root->AddComponent<Modal>();
     auto* popup = root->AddComponent<RatePopup>();
     popup->texts_ = texts;
 

@@ -34,6 +34,8 @@ class AudioBackend {
     // Changes pitch, gain and looping from `now` on without restarting.
     virtual void Apply(VoiceId voice, const VoiceSettings& settings, double now) = 0;
     virtual bool IsPlaying(VoiceId voice, double now) = 0;
+    // Holds every voice where it is (true), or lets them go on (false).
+    virtual void SetPaused(bool paused) = 0;
 };
 
 }  // namespace platform

@@ -51,6 +51,9 @@ class AudioDevice {
     void Update();
     // Voices held by sources at the moment; each source holds at most one.
     std::size_t VoiceCount() const { return voiceCount_; }
+    // Silences every sound where it is, or lets them play on; delayed starts wait on the
+    // engine clock, which stands still meanwhile.
+    void SetPaused(bool paused) { backend_->SetPaused(paused); }
 
   private:
     friend class AudioSource;

@@ -19,6 +19,8 @@ class NullAudioBackend final : public AudioBackend {
     void Stop(VoiceId voice) override;
     void Apply(VoiceId voice, const VoiceSettings& settings, double now) override;
     bool IsPlaying(VoiceId voice, double now) override;
+    // The voices follow the engine clock, which stands still while the game pauses.
+    void SetPaused(bool) override {}
 
   private:
     // Playback is tracked as a position in the clip (seconds at pitch 1) reached at `since`.

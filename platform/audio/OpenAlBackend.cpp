@@ -145,7 +145,29 @@ bool OpenAlBackend::IsPlaying(VoiceId voice, double) {
     MakeCurrent();
     ALint state = AL_STOPPED;
     alGetSourcei(voice, AL_SOURCE_STATE, &state);
-    return state == AL_PLAYING;
+    // Only the pause holds a source; to the game it is still playing.
+    return state == AL_PLAYING || state == AL_PAUSED;
+}
+
+void OpenAlBackend::SetPaused(bool paused) {
+    MakeCurrent();
+    if (paused) {
+        paused_.clear();
+        for (VoiceId voice : sources_) {
+            ALint state = AL_STOPPED;
+            alGetSourcei(voice, AL_SOURCE_STATE, &state);
+            if (state == AL_PLAYING) paused_.push_back(voice);
+        }
+        if (!paused_.empty()) alSourcePausev(static_cast<ALsizei>(paused_.size()), paused_.data());
+        return;
+    }
+    // A source stopped or destroyed meanwhile stays as it is.
+    for (VoiceId voice : paused_) {
+        ALint state = AL_STOPPED;
+        if (sources_.contains(voice)) alGetSourcei(voice, AL_SOURCE_STATE, &state);
+        if (state == AL_PAUSED) alSourcePlay(voice);
+    }
+    paused_.clear();
 }
 
 void OpenAlBackend::ApplyToSource(VoiceId voice, const VoiceSettings& settings) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace platform {
 
@@ -31,6 +32,7 @@ class OpenAlBackend final : public AudioBackend {
     void Stop(VoiceId voice) override;
     void Apply(VoiceId voice, const VoiceSettings& settings, double now) override;
     bool IsPlaying(VoiceId voice, double now) override;
+    void SetPaused(bool paused) override;
 
     // The device's own name as OpenAL reports it.
     std::string DeviceName() const;
@@ -50,6 +52,8 @@ class OpenAlBackend final : public AudioBackend {
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
     std::unordered_set<VoiceId> sources_;
+    // The sources that were playing when the output paused; they play on when it resumes.
+    std::vector<VoiceId> paused_;
     std::unordered_map<const AudioClip*, Buffer> buffers_;
 };
 

@@ -20,6 +20,7 @@ class AudioService : public SceneService {
     void Open(const AudioDeviceOptions& options);
     const std::shared_ptr<AudioDevice>& device() const { return device_; }
     void LateUpdate() override { device_->Update(); }
+    void Paused(bool paused) override { device_->SetPaused(paused); }
 
   private:
     Scene& scene_;

@@ -54,6 +54,8 @@ class Component : public Object {
     virtual void OnCollisionStay(const Collision& /*collision*/) {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // The scene was paused (true) or resumed; see Scene::SetPaused.
+    virtual void OnApplicationPause(bool /*paused*/) {}
 
   private:
     friend class GameObject;

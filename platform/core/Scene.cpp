@@ -295,7 +295,20 @@ void Scene::ReleaseDestroyed() {
     destroyedObjects_.clear();
 }
 
+void Scene::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->Paused(paused);
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* component = components_[i];
+        if (!component->awake_ || !component->isActiveAndEnabled()) continue;
+        RunHook("OnApplicationPause", [&] { component->OnApplicationPause(paused); });
+    }
+}
+
 void Scene::Frame(float unscaledDelta) {
+    if (paused_) return;
     clock_.Advance(unscaledDelta);
     accumulator_ += clock_.deltaTime();
     while (accumulator_ + kStepEpsilon >= Clock::kFixedDelta) {

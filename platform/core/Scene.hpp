@@ -53,6 +53,12 @@ class Scene {
     size_t LiveObjectCount() const;
 
     void Frame(float unscaledDelta);
+    // A paused scene stands still: its frames do nothing at all, so its clock, physics,
+    // hooks, routines and delayed calls wait, and what was due when it paused is due as
+    // much after it resumes. Components and services hear of both changes, as the sound
+    // output does to fall silent.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
 
@@ -98,6 +104,7 @@ class Scene {
     Scene* previous_;
     Clock clock_;
     float accumulator_ = 0;
+    bool paused_ = false;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::unique_ptr<GameObject>> survivors_;
     std::vector<Component*> components_;  // registration order; dead ones dropped on release

@@ -10,6 +10,8 @@ class SceneService {
     virtual void FixedStep(float /*fixedDelta*/) {}
     // After the components' Update, before routines and delayed calls.
     virtual void LateUpdate() {}
+    // The scene was paused (true) or resumed.
+    virtual void Paused(bool /*paused*/) {}
 };
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 namespace platform {
 namespace {
@@ -85,6 +84,8 @@ void WidgetRenderer::Draw(const WidgetLayout& layout, glm::ivec2 viewport, const
     glBindVertexArray(0);
     std::erase_if(
         lines_, [this](const auto& line) { return frame_ - line.second.used > kForgetLinesAfter; });
+    std::erase_if(fits_,
+                  [this](const auto& fit) { return frame_ - fit.second.used > kForgetLinesAfter; });
 }
 
 void WidgetRenderer::DrawQuads(const std::vector<Vertex>& vertices, GLuint texture,
@@ -168,14 +169,22 @@ const std::shared_ptr<const Texture2D>& WidgetRenderer::LineImage(const std::str
     return line.image;
 }
 
+const FittedText& WidgetRenderer::Fitted(const Text& text, glm::vec2 box, float scale) {
+    const auto units = [scale](float size) { return static_cast<int>(std::lround(size * scale)); };
+    Fit& fit = fits_[{text.text, units(text.fontSize), text.bold, text.maxLines,
+                      units(text.minFontSize), static_cast<int>(box.x), static_cast<int>(box.y)}];
+    if (fit.used == 0) fit.text = FitText(fonts_, text, box, scale);
+    fit.used = frame_;
+    return fit.text;
+}
+
 void WidgetRenderer::DrawText(const WidgetLayout::Entry& entry, float scale, float shade) {
     const Text& text = *entry.text;
     if (text.text.empty() || text.color.a <= 0 || !fonts_.Available()) return;
-    const int pixels = std::max(1, static_cast<int>(std::lround(text.fontSize * scale)));
+    const FittedText& fitted = Fitted(text, entry.rect.size, scale);
+    const int pixels = fitted.pixels;
+    const std::vector<std::string>& lines = fitted.lines;
     const FontLibrary::Metrics metrics = fonts_.MetricsOf(pixels, text.bold);
-    std::vector<std::string> lines;
-    std::istringstream stream(text.text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
     const WidgetLayout::Rect& rect = entry.rect;
     const float count = static_cast<float>(lines.size());
     // Capitals and digits sit centred in the rectangle, whatever the font's descent.

@@ -9,6 +9,7 @@
 #include "platform/gl/GlProgram.hpp"
 #include "platform/gl/GpuTextureCache.hpp"
 #include "platform/widgets/FontLibrary.hpp"
+#include "platform/widgets/TextFit.hpp"
 #include "platform/widgets/WidgetLayout.hpp"
 
 namespace platform {
@@ -35,6 +36,12 @@ class WidgetRenderer {
         std::shared_ptr<const Texture2D> image;
         long used = 0;
     };
+    struct Fit {
+        FittedText text;
+        long used = 0;
+    };
+    // What a text, its size, its fitting and its box give.
+    using FitKey = std::tuple<std::string, int, bool, int, int, int, int>;
 
     void DrawImage(const WidgetLayout::Entry& entry, float scale, float shade);
     void DrawText(const WidgetLayout::Entry& entry, float scale, float shade);
@@ -42,12 +49,15 @@ class WidgetRenderer {
                    int fill, float amount, bool clockwise);
     const std::shared_ptr<const Texture2D>& LineImage(const std::string& text, int pixels,
                                                       bool bold);
+    // The text laid out for its box; measured once while it stays the same.
+    const FittedText& Fitted(const Text& text, glm::vec2 box, float scale);
 
     GpuTextureCache& textures_;
     FontLibrary& fonts_;
     GlProgram program_;
     StreamBuffer buffer_;
     std::map<std::tuple<bool, int, std::string>, Line> lines_;
+    std::map<FitKey, Fit> fits_;
     long frame_ = 0;
 };
 

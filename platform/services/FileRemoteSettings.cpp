@@ -10,6 +10,7 @@
 namespace platform {
 
 FileRemoteSettings::FileRemoteSettings(std::filesystem::path file) : file_(std::move(file)) {
+    values_.kind = SettingsValue::Kind::Object;
     stamp_ = Look();
     Load();
 }
@@ -26,12 +27,14 @@ FileRemoteSettings::Stamp FileRemoteSettings::Look() const {
     return stamp;
 }
 
-void FileRemoteSettings::Load() {
-    values_ = SettingsValue{};
-    values_.kind = SettingsValue::Kind::Object;
+bool FileRemoteSettings::Load() {
     if (!stamp_.exists) {
-        Log::Warning("remote settings file " + file_.string() + " is missing; using the defaults");
-        return;
+        // No file is the first launch's normal state, or the back office taking its values away.
+        Log::Info("remote settings file " + file_.string() + " is missing; using the defaults");
+        values_ = SettingsValue{};
+        values_.kind = SettingsValue::Kind::Object;
+        read_ = false;
+        return true;
     }
     try {
         SettingsValue read = ReadSettingsJson(file_);
@@ -39,8 +42,12 @@ void FileRemoteSettings::Load() {
             throw std::runtime_error(file_.string() + ": expected one JSON object");
         }
         values_ = std::move(read);
+        read_ = true;
+        return true;
     } catch (const std::exception& error) {
-        Log::Warning(std::string("remote settings: ") + error.what() + "; using the defaults");
+        Log::Warning(std::string("remote settings: ") + error.what() +
+                     (read_ ? "; keeping the values read before" : "; using the defaults"));
+        return false;
     }
 }
 
@@ -48,8 +55,7 @@ void FileRemoteSettings::Poll() {
     const Stamp now = Look();
     if (now == stamp_) return;
     stamp_ = now;
-    Load();
-    RaiseUpdated();
+    if (Load()) RaiseUpdated();
 }
 
 const SettingsValue* FileRemoteSettings::Typed(const std::string& key, SettingsValue::Kind kind,

@@ -12,9 +12,11 @@ namespace platform {
 // Remote settings served from a JSON file holding one object of key to bool, integer or
 // text. The file is read at construction and again whenever it changes: Poll, called on
 // the main thread once a frame, looks at it and raises the updated notification after a
-// reload. A missing or unreadable file means no values (every key at its default) and one
-// warning naming it; a value of the wrong kind gives that key's default and a warning.
-// Values are never written to the log.
+// reload. A missing file means no values (every key at its default), as on a first launch,
+// with an information line. A file that does not read as one JSON object (one caught while
+// it is written, say) is one warning naming it: the values read last stay until a whole file
+// reads, the defaults when there were none. A value of the wrong kind gives that key's
+// default and a warning. Values are never written to the log.
 class FileRemoteSettings : public RemoteSettings {
   public:
     explicit FileRemoteSettings(std::filesystem::path file);
@@ -37,7 +39,8 @@ class FileRemoteSettings : public RemoteSettings {
     };
 
     Stamp Look() const;
-    void Load();
+    // True when the values were replaced.
+    bool Load();
     // The value of key when it has the wanted kind; warns when it has another.
     const SettingsValue* Typed(const std::string& key, SettingsValue::Kind kind,
                                const char* wanted) const;
@@ -45,6 +48,7 @@ class FileRemoteSettings : public RemoteSettings {
     std::filesystem::path file_;
     Stamp stamp_;
     SettingsValue values_;
+    bool read_ = false;  // values came from a file
 };
 
 }  // namespace platform

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -83,6 +85,48 @@ void SyncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+// What one "i|s <key> <value>" line gave: whether an entry was kept, and the fault if any.
+struct Reading {
+    bool kept = false;
+    std::string fault;
+};
+
+Reading ReadEntry(const std::string& line, const std::string& where,
+                  KeyValueFile::Entries& entries) {
+    std::istringstream fields(line);
+    std::vector<std::string> parts;
+    for (std::string part; fields >> part;) parts.push_back(part);
+    if (parts.size() < 2 || parts.size() > 3) return {false, where + " is malformed"};
+    const std::string& type = parts[0];
+    const std::string value = parts.size() == 3 ? parts[2] : "";
+    std::optional<std::string> key = Decode(parts[1]);
+    if (!key) return {false, where + " has a bad escape"};
+    if (type == "i") {
+        int number = 0;
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), number);
+        if (value.empty() || end != value.data() + value.size()) {
+            return {false, where + " has a bad integer"};
+        }
+        if (error == std::errc::result_out_of_range) {
+            // Kept as the nearest number that fits, which the reader's own range then meets
+            // (a level far beyond the last one still plays the last one).
+            entries[*key] =
+                value[0] == '-' ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+            return {true, where + " has an integer beyond the 32-bit range"};
+        }
+        entries[*key] = number;
+        return {true, ""};
+    }
+    if (type == "s") {
+        std::optional<std::string> decoded = Decode(value);
+        if (!decoded) return {false, where + " has a bad escape"};
+        entries[*key] = *decoded;
+        return {true, ""};
+    }
+    return {false, where + " has an unknown type"};
+}
+
 }  // namespace
 
 std::optional<std::string> KeyValueFile::Load(const std::filesystem::path& path) {
@@ -113,52 +157,20 @@ std::optional<std::string> KeyValueFile::Load(const std::filesystem::path& path)
     return text;
 }
 
+// The header came later than the first files: a file without it, or with a damaged one,
+// keeps every line that reads as an entry, its first line too.
 KeyValueFile::Contents KeyValueFile::Parse(const std::string& text) {
     Contents contents;
     std::istringstream in(text);
     std::string line;
-    if (!std::getline(in, line) || line != kHeader) {
-        contents.faults.push_back("line 1 is not the header \"" + std::string(kHeader) + "\"");
-    }
-    int number = 1;
-    while (std::getline(in, line)) {
-        ++number;
-        const std::string where = "line " + std::to_string(number);
-        std::istringstream fields(line);
-        std::vector<std::string> parts;
-        for (std::string part; fields >> part;) parts.push_back(part);
-        if (parts.size() < 2 || parts.size() > 3) {
-            contents.faults.push_back(where + " is malformed");
-            continue;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (number == 1 && line == kHeader) continue;
+        Reading reading = ReadEntry(line, "line " + std::to_string(number), contents.entries);
+        if (number == 1 && !reading.kept) {
+            reading.fault =
+                "line 1 is neither the header \"" + std::string(kHeader) + "\" nor an entry";
         }
-        const std::string& type = parts[0];
-        const std::string value = parts.size() == 3 ? parts[2] : "";
-        std::optional<std::string> key = Decode(parts[1]);
-        if (!key) {
-            contents.faults.push_back(where + " has a bad escape");
-        } else if (type == "i") {
-            size_t used = 0;
-            int number_value = 0;
-            try {
-                number_value = std::stoi(value, &used);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-            if (value.empty() || used != value.size()) {
-                contents.faults.push_back(where + " has a bad integer");
-            } else {
-                contents.entries[*key] = number_value;
-            }
-        } else if (type == "s") {
-            std::optional<std::string> decoded = Decode(value);
-            if (decoded) {
-                contents.entries[*key] = *decoded;
-            } else {
-                contents.faults.push_back(where + " has a bad escape");
-            }
-        } else {
-            contents.faults.push_back(where + " has an unknown type");
-        }
+        if (!reading.fault.empty()) contents.faults.push_back(reading.fault);
     }
     return contents;
 }

@@ -10,7 +10,8 @@
 namespace platform {
 
 // A small typed key-value file: a header line, then one "i|s <key> <value>" line per
-// entry with spaces, line breaks and '%' percent-encoded. Written atomically: a temporary
+// entry with spaces, line breaks and '%' percent-encoded. A file without the header (or with
+// a damaged one) reads too, its first line as an entry when it is one. Written atomically: a temporary
 // file beside the target, flushed to disk, then renamed over it.
 class KeyValueFile {
   public:

@@ -257,10 +257,16 @@ SettingsValue ParseSettingsJson(std::string_view text) {
 }
 
 SettingsValue ReadSettingsJson(const std::filesystem::path& file) {
+    // A folder opens like a file and reads as nothing, which says nothing of the mistake.
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) {
+        throw std::runtime_error(file.string() + " is a folder, not a JSON file");
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error(file.string() + ": cannot be read");
     std::stringstream content;
     content << in.rdbuf();
+    if (content.str().empty()) throw std::runtime_error(file.string() + " is empty");
     try {
         return ParseSettingsJson(content.str());
     } catch (const std::exception& error) {

@@ -91,6 +91,10 @@ std::size_t VideoPlayer::QueuedFrames() const {
     return playback_ ? playback_->QueuedFrames() : 0;
 }
 
+void VideoPlayer::OnApplicationPause(bool paused) {
+    if (sound_) sound_->SetPaused(paused);
+}
+
 float VideoPlayer::SoundGain() const {
     return sound_ ? sound_->Gain() : 0.0f;
 }

@@ -60,6 +60,8 @@ class VideoPlayer : public Component {
     void Update() override;
     void OnDisable() override { Stop(); }
     void OnDestroy() override { Stop(); }
+    // The picture stands still with the scene's clock; the sound is held with it.
+    void OnApplicationPause(bool paused) override;
 
   private:
     // True when the sound output is on for the scene (not the silent back-end).

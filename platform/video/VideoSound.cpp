@@ -103,6 +103,14 @@ double VideoSound::QueuedSeconds() {
     return static_cast<double>(std::max(0L, total - offset)) / format_.sampleRate;
 }
 
+void VideoSound::SetPaused(bool paused) {
+    MakeCurrent();
+    ALint state = AL_STOPPED;
+    alGetSourcei(source_, AL_SOURCE_STATE, &state);
+    if (paused && state == AL_PLAYING) alSourcePause(source_);
+    if (!paused && state == AL_PAUSED) alSourcePlay(source_);
+}
+
 bool VideoSound::IsPlaying() const {
     MakeCurrent();
     ALint state = AL_STOPPED;

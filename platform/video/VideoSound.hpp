@@ -28,6 +28,8 @@ class VideoSound {
     // Seconds queued and not yet heard.
     double QueuedSeconds();
     bool IsPlaying() const;
+    // Holds the sound where it is, or lets it play on.
+    void SetPaused(bool paused);
 
   private:
     void MakeCurrent() const;

@@ -73,6 +73,13 @@ FontLibrary::Metrics FontLibrary::MetricsOf(int pixelSize, bool bold) {
     return metrics;
 }
 
+int FontLibrary::LineWidth(const std::string& utf8, int pixelSize, bool bold) {
+    TTF_Font* font = utf8.empty() ? nullptr : Font(pixelSize, bold);
+    int width = 0;
+    if (!font || TTF_SizeUTF8(font, utf8.c_str(), &width, nullptr) != 0) return 0;
+    return width;
+}
+
 Texture2D FontLibrary::RenderLine(const std::string& utf8, int pixelSize, bool bold) {
     TTF_Font* font = utf8.empty() ? nullptr : Font(pixelSize, bold);
     if (!font) return Texture2D(0, 0);

@@ -33,6 +33,8 @@ class FontLibrary {
     // is empty or cannot be drawn.
     Texture2D RenderLine(const std::string& utf8, int pixelSize, bool bold);
     Metrics MetricsOf(int pixelSize, bool bold);
+    // The width in pixels of one line as RenderLine draws it; 0 when it cannot be drawn.
+    int LineWidth(const std::string& utf8, int pixelSize, bool bold);
 
   private:
     TTF_Font* Font(int pixelSize, bool bold);

@@ -9,7 +9,8 @@
 namespace platform {
 
 // A UI text in UTF-8, one line per '\n', centred vertically in its rectangle. A shadow
-// with some opacity is drawn first, moved by shadowOffset (layout units).
+// with some opacity is drawn first, moved by shadowOffset (layout units). A text that comes
+// from outside can be made to fit its rectangle (see TextFit).
 class Text : public Component {
   public:
     enum class Align { Left, Center, Right };
@@ -21,6 +22,10 @@ class Text : public Component {
     Align align = Align::Center;
     Color shadowColor{0, 0, 0, 0};
     glm::vec2 shadowOffset{0, -3};
+    // Fitting: at most this many lines (0: as written, unfitted), shrunk together down to
+    // minFontSize (0: not shrunk) and then cut with an ellipsis.
+    int maxLines = 0;
+    float minFontSize = 0;
 };
 
 }  // namespace platform

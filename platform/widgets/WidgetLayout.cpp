@@ -44,9 +44,13 @@ void WidgetLayout::Walk(GameObject& object, const Rect& parent) {
             rect.min = pivotAt - transform->pivot * rect.size;
         }
     }
-    Entry entry{&object, rect, Enabled<Image>(object), Enabled<Text>(object),
-                Enabled<Button>(object)};
-    if (entry.image || entry.text || entry.button) entries_.push_back(entry);
+    Entry entry{&object,
+                rect,
+                Enabled<Image>(object),
+                Enabled<Text>(object),
+                Enabled<Button>(object),
+                Enabled<Modal>(object)};
+    if (entry.image || entry.text || entry.button || entry.modal) entries_.push_back(entry);
     for (size_t i = 0; i < object.childCount(); ++i) Walk(*object.GetChild(i), rect);
 }
 
@@ -62,6 +66,12 @@ WidgetLayout::Hit WidgetLayout::HitTest(glm::vec2 point) const {
         return {nullptr, true};
     }
     return {};
+}
+
+const WidgetLayout::Entry* WidgetLayout::TopModal() const {
+    auto it = std::find_if(entries_.rbegin(), entries_.rend(),
+                           [](const Entry& entry) { return entry.modal != nullptr; });
+    return it == entries_.rend() ? nullptr : &*it;
 }
 
 const WidgetLayout::Entry* WidgetLayout::Find(const GameObject* object) const {

@@ -6,6 +6,7 @@
 #include "platform/core/Scene.hpp"
 #include "platform/widgets/Button.hpp"
 #include "platform/widgets/Image.hpp"
+#include "platform/widgets/Modal.hpp"
 #include "platform/widgets/Text.hpp"
 
 namespace platform {
@@ -33,6 +34,7 @@ class WidgetLayout {
         Image* image;  // enabled components of the object, or null
         Text* text;
         Button* button;
+        Modal* modal;
     };
     // What a pointer at a point reaches: a button, a widget that only blocks it, or nothing
     // (the game behind).
@@ -48,6 +50,8 @@ class WidgetLayout {
     // The topmost widget under the point that is a button or a raycast target image; its
     // button is the nearest enabled one on it or above it.
     Hit HitTest(glm::vec2 point) const;
+    // The topmost showing modal widget, or null.
+    const Entry* TopModal() const;
     // The entry of an object, or null when it is not showing.
     const Entry* Find(const GameObject* object) const;
 

@@ -26,4 +26,8 @@ float FramePacer::NextFrame() {
     return delta;
 }
 
+void FramePacer::Restart() {
+    last_ = deadline_ = Clock::now();
+}
+
 }  // namespace platform

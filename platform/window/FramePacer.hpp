@@ -14,6 +14,8 @@ class FramePacer {
 
     // Waits for the next frame's turn; returns the seconds since the previous frame began.
     float NextFrame();
+    // Counts the next frame from now, as after a pause.
+    void Restart();
 
   private:
     bool swapsPaced_;

@@ -1,5 +1,7 @@
 #include "platform/window/InputEvents.hpp"
 
+#include "platform/core/Log.hpp"
+
 namespace platform {
 namespace {
 
@@ -21,6 +23,16 @@ constexpr long long kFingerBase = 1LL << 40;
 
 }  // namespace
 
+InputEvents::InputEvents() {
+    controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!controllers_) Log::Info(std::string("no game controllers: ") + SDL_GetError());
+}
+
+InputEvents::~InputEvents() {
+    for (const auto& [id, controller] : opened_) SDL_GameControllerClose(controller);
+    if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 std::vector<InputEvent> InputEvents::Poll(const Window& window) {
     std::vector<InputEvent> out;
     SDL_Event event;
@@ -40,6 +52,32 @@ void InputEvents::Pointer(bool down, long long id, glm::vec2 position,
     }
 }
 
+void InputEvents::Gamepad(bool down, SDL_JoystickID id, std::vector<InputEvent>& out) {
+    if (down) {
+        const bool first = gamepadsHeld_.empty();
+        if (gamepadsHeld_.insert(id).second && first)
+            out.push_back({InputEvent::Kind::GamepadDown});
+    } else if (gamepadsHeld_.erase(id) > 0 && gamepadsHeld_.empty()) {
+        out.push_back({InputEvent::Kind::GamepadUp});
+    }
+}
+
+// A release outside the window never arrives; let go of everything.
+void InputEvents::LetGo(std::vector<InputEvent>& out) {
+    if (!held_.empty()) {
+        held_.clear();
+        out.push_back({InputEvent::Kind::PointerUp, {-1, -1}});
+    }
+    if (keyHeld_) {
+        keyHeld_ = false;
+        out.push_back({InputEvent::Kind::KeyUp});
+    }
+    if (!gamepadsHeld_.empty()) {
+        gamepadsHeld_.clear();
+        out.push_back({InputEvent::Kind::GamepadUp});
+    }
+}
+
 void InputEvents::Translate(const SDL_Event& event, const Window& window,
                             std::vector<InputEvent>& out) {
     switch (event.type) {
@@ -47,8 +85,8 @@ void InputEvents::Translate(const SDL_Event& event, const Window& window,
             out.push_back({InputEvent::Kind::Quit});
             break;
         case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_ESCAPE) {
-                out.push_back({InputEvent::Kind::Quit});
+            if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat) {
+                out.push_back({InputEvent::Kind::Pause});
             } else if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
                 out.push_back({InputEvent::Kind::ToggleFullscreen});
             } else if (event.key.keysym.sym == SDLK_SPACE && !keyHeld_) {
@@ -77,19 +115,49 @@ void InputEvents::Translate(const SDL_Event& event, const Window& window,
                     kFingerBase + static_cast<long long>(event.tfinger.fingerId),
                     FromFraction(window, event.tfinger.x, event.tfinger.y), out);
             break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
+                opened_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller))] =
+                    controller;
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            const SDL_JoystickID id = event.cdevice.which;
+            Gamepad(false, id, out);
+            if (auto it = opened_.find(id); it != opened_.end()) {
+                SDL_GameControllerClose(it->second);
+                opened_.erase(it);
+            }
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
+                Gamepad(down, event.cbutton.which, out);
+            } else if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START && down) {
+                out.push_back({InputEvent::Kind::Pause});
+            }
+            break;
+        }
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                out.push_back({InputEvent::Kind::Resized});
-            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                // A release outside the window never arrives; let go of everything.
-                if (!held_.empty()) {
-                    held_.clear();
-                    out.push_back({InputEvent::Kind::PointerUp, {-1, -1}});
-                }
-                if (keyHeld_) {
-                    keyHeld_ = false;
-                    out.push_back({InputEvent::Kind::KeyUp});
-                }
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    out.push_back({InputEvent::Kind::Resized});
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    LetGo(out);
+                    out.push_back({InputEvent::Kind::FocusLost});
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    out.push_back({InputEvent::Kind::FocusGained});
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    out.push_back({InputEvent::Kind::Exposed});
+                    break;
+                default:
+                    break;
             }
             break;
         default:

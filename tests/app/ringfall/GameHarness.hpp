@@ -94,7 +94,10 @@ class GameHarness : public ::testing::Test {
         listen(events.levelProgress, [this](int, int) { Record("ring_broken"); });
         listen(events.wallHit,
                [this](bool killed) { Record(killed ? "wall_hit killed" : "wall_hit"); });
-        listen(events.levelCrashed, [this](bool) { Record("ball_dead"); });
+        listen(events.levelCrashed, [this](bool mayContinue) {
+            Record("ball_dead");
+            controllerAllowsContinue = mayContinue;
+        });
         listen(events.levelFinished, [this] { Record("finish"); });
         listen(events.levelContinued, [this] { Record("continue"); });
         listen(events.fireMode, [this](bool on) { Record(on ? "fire_mode on" : "fire_mode off"); });
@@ -175,6 +178,8 @@ class GameHarness : public ::testing::Test {
     std::unique_ptr<platform::Scene> scene;
     GameScene game;
     int frame = 0;
+    // The controller's word on the last death: no continue used yet, more than ten rings.
+    bool controllerAllowsContinue = false;
     std::vector<std::pair<int, std::string>> journal;
     std::vector<platform::AudioStartEvent> sounds;
     std::vector<Subscription> subscriptions;

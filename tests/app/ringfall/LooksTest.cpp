@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "platform/render/MeshRenderer.hpp"
-#include "platform/widgets/PointerRouter.hpp"
+#include "platform/widgets/InputRouter.hpp"
 #include "platform/widgets/WidgetLayout.hpp"
 #include "tests/app/ringfall/GameHarness.hpp"
 
@@ -57,8 +57,9 @@ TEST_F(Looks, APressOnTheMenuLabelReachesTheGame) {
     ASSERT_NE(menu, nullptr);
     const auto* label = layout.Find(menu);
     ASSERT_NE(label, nullptr);
-    platform::PointerRouter router;
-    EXPECT_TRUE(router.Down(layout, label->rect.Centre()));
+    platform::InputRouter router;
+    router.PointerDown(layout, label->rect.Centre());
+    EXPECT_TRUE(router.GameHeld());
 }
 
 // The ball bounces on the screen's vertical middle line; the fire ring and its warning keep

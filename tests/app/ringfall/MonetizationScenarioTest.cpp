@@ -84,7 +84,9 @@ class MonetizationScenario : public GameHarness {
     platform::Log::Sink previousSink;
 };
 
-TEST_F(MonetizationScenario, TheContinueIsOfferedWithAVideoAfterMoreThanTenRings) {
+// The window's own rule: a video ready and no continue used in this attempt, however few rings
+// were broken (the controller's flag on its event does not decide it).
+TEST_F(MonetizationScenario, TheContinueIsOfferedWhenAVideoIsReady) {
     struct Case {
         const char* name;
         AdFormatSettings video;
@@ -93,7 +95,7 @@ TEST_F(MonetizationScenario, TheContinueIsOfferedWithAVideoAfterMoreThanTenRings
     } cases[] = {
         {"no video", kNone, 12, false},
         {"a video, 12 rings", kReady, 12, true},
-        {"a video, 3 rings", kReady, 3, false},
+        {"a video, 3 rings", kReady, 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

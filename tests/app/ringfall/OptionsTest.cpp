@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,17 +65,23 @@ TEST(GameOptions, UsageErrorsAreOneLineAndExitOne) {
         std::vector<std::string> args;
         std::string message;
     };
-    const std::string level = "--level: needs a whole number from 1 to 1000000";
+    const std::string level = "--level: needs a whole number from 1 to 1000000, not ";
+    const std::string folder = std::filesystem::temp_directory_path().string();
     for (const Case& c : {
-             Case{{"--level", "0"}, level},
-             Case{{"--level", "1000001"}, level},
-             Case{{"--level=-1"}, level},
-             Case{{"--level", "99999999999999999999"}, level},
-             Case{{"--level", "7x"}, level},
+             Case{{"--level", "0"}, level + "0"},
+             Case{{"--level", "1000001"}, level + "1000001"},
+             Case{{"--level=-1"}, level + "-1"},
+             Case{{"--level", "99999999999999999999"}, level + "99999999999999999999"},
+             Case{{"--level", "7x"}, level + "7x"},
              Case{{"--level"}, "--level needs a value"},
-             Case{{"--frames", "lots"}, "--frames: needs a whole number"},
-             Case{{"--levels", "0"}, "--levels: needs a number from 1"},
-             Case{{"--seed", "-1"}, "--seed: needs a whole number"},
+             Case{{"--level=3", "--level=4"}, "--level is given more than once"},
+             Case{{"--frames", "lots"}, "--frames: needs a whole number of 0 or more, not lots"},
+             Case{{"--levels", "0"}, "--levels: needs a number from 1, not 0"},
+             Case{{"--seed", "-1"}, "--seed: needs a whole number of 0 or more, not -1"},
+             Case{{"--remote-settings", folder},
+                  "--remote-settings: " + folder + " is a folder, not a file"},
+             Case{{"--ad-networks=" + folder},
+                  "--ad-networks: " + folder + " is a folder, not a file"},
              Case{{"--size", "540by960"}, "--size: needs WIDTHxHEIGHT in pixels, such as 540x960"},
              Case{{"--size", "0x960"}, "--size: needs WIDTHxHEIGHT in pixels, such as 540x960"},
              Case{{"--input", ""}, "--input: needs a path"},

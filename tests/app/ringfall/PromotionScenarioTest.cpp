@@ -59,10 +59,10 @@ class PromotionScenario : public GameHarness {
     // Frames with a little real time each, so that the store's answers arrive in between;
     // true once `done` holds.
     template <class Condition>
-    bool Await(Condition done, int frames = 900) {
+    bool Await(Condition done, int frames = 900, int pauseMs = 5) {
         for (int i = 0; i < frames && !done(); ++i) {
             Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         }
         return done();
     }
@@ -134,7 +134,7 @@ TEST_F(PromotionScenario, CatalogueElementsAreReadByTheirExactKeys) {
         "a text", 42, ["sky-hopper.mp4"],
         {"game_title": "Extra Keys", "android_id": "com.example.extra", "ios_id": "id1",
          "video_name": "sky-hopper.mp4", "rating": 5, "Android_ID": "com.example.wrong"},
-        {"Game_Title": "Other Case", "ANDROID_ID": "com.example.case",
+        {"Game_Title": "Other Case", "game_title": "", "ANDROID_ID": "com.example.case",
          "video_name": "neon-racer.mp4"},
         {"game_title": "No Video", "android_id": "com.example.none"}
     ])");
@@ -149,10 +149,50 @@ TEST_F(PromotionScenario, CatalogueElementsAreReadByTheirExactKeys) {
             EXPECT_EQ(entry.android_id, "com.example.extra");
             EXPECT_EQ(entry.ios_id, "id1");
         } else {
-            EXPECT_EQ(entry.game_title, "") << "keys of another case are other keys";
-            EXPECT_EQ(entry.android_id, "");
+            EXPECT_EQ(entry.game_title, "");
+            EXPECT_EQ(entry.android_id, "") << "keys of another case are other keys";
         }
     }
+}
+
+// Only what can really be shown is offered: not a game whose video does not play through
+// (a black box), whose title is no text, or whose store link the opener would refuse (a PLAY
+// that opens nothing).
+TEST_F(PromotionScenario, ACatalogueShowsOnlyTheEntriesThatCanReallyBeShown) {
+    {
+        std::ifstream whole(Assets() / "promo/neon-racer.mp4", std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(whole), {}};
+        std::ofstream(store->Root() / "cut-short.mp4", std::ios::binary)
+            << bytes.substr(0, bytes.size() / 2);
+        std::ofstream(store->Root() / "not-a-video.mp4") << "a text, no video";
+    }
+    WriteCatalogue(R"([
+        {"game_title": "Sky Hopper", "android_id": "com.example.sky",
+         "video_name": "sky-hopper.mp4"},
+        {"game_title": "Cut Short", "android_id": "com.example.cut",
+         "video_name": "cut-short.mp4"},
+        {"game_title": "No Video", "android_id": "com.example.none",
+         "video_name": "not-a-video.mp4"},
+        {"game_title": 7, "android_id": "com.example.number", "video_name": "neon-racer.mp4"},
+        {"game_title": null, "android_id": "com.example.null", "video_name": "neon-racer.mp4"},
+        {"game_title": "Bad Link", "android_id": "com.example/../../x",
+         "video_name": "color-drift.mp4"},
+        {"game_title": "Neon Racer", "android_id": "com.example.neon",
+         "video_name": "neon-racer.mp4"}
+    ])");
+    StartGame();
+    ASSERT_TRUE(Await([&] { return ListHas(2); }));
+    Frames(60);
+    EXPECT_THAT(Titles(), UnorderedElementsAre("Sky Hopper", "Neon Racer"));
+    game.ui->m_wndGameWin->Window::Show(true);
+    platform::GameObject& container = *game.ui->m_wndGameWin->waveAds;
+    for (int i = 0; i < 20; ++i) {
+        WaveAds::Instance()->ShowSmallscreenAd(container);
+        AdsActionController* view = Views(container).front();
+        EXPECT_THAT(view->adsDetails.game_title, ::testing::AnyOf("Sky Hopper", "Neon Racer"));
+    }
+    Views(container).front()->playButton->Click();
+    ASSERT_EQ(urls->Opened().size(), 1u) << "PLAY opens the store page";
 }
 
 TEST_F(PromotionScenario, AChangedCatalogueRebuildsTheListWithinOneCheckPeriod) {
@@ -164,6 +204,29 @@ TEST_F(PromotionScenario, AChangedCatalogueRebuildsTheListWithinOneCheckPeriod) 
     ASSERT_TRUE(Await([&] { return Titles() == std::set<std::string>{"Fresh Game"}; }));
     EXPECT_LE(scene->clock().unscaledTime() - changed,
               DBXSync::DropboxSync::CHECK_REMOTE_UPDATES_INTERVAL_SECONDS + 1.5);
+}
+
+// A catalogue that changes while the videos of the one before are on their way: those answers
+// belong to a list that is gone, and stay out of the new one.
+TEST_F(PromotionScenario, VideoAnswersOfAnOlderCatalogueAreDropped) {
+    platform::HttpClient client;
+    // The first catalogue and its three videos (the fourth is not on the store) come slowly,
+    // what follows at once.
+    store->AddFault(client, "delay=3000:/2/files/download:4");
+    std::filesystem::copy_file(Assets() / "promo/color-drift.mp4", store->Root() / "fresh.mp4");
+    StartGame();
+    DBXSync::DropboxSync* sync = DBXSync::DropboxSync::Main();
+    ASSERT_TRUE(Await([&] { return sync->IsFileCached("/adsdetails.json"); }));
+    WriteCatalogue(R"([{"game_title": "Fresh Game", "android_id": "com.example.fresh",
+                        "ios_id": "", "video_name": "fresh.mp4"}])");
+    // Game time runs fast here: the next 7 s check comes long before the slow videos.
+    ASSERT_TRUE(Await([&] { return Titles() == std::set<std::string>{"Fresh Game"}; }, 2000, 1));
+    ASSERT_FALSE(sync->IsFileCached("/sky-hopper.mp4")) << "the old videos are still coming";
+    ASSERT_TRUE(Await([&] {
+        return sync->IsFileCached("/sky-hopper.mp4") && sync->IsFileCached("/neon-racer.mp4");
+    }));
+    Frames(30);
+    EXPECT_EQ(Titles(), std::set<std::string>{"Fresh Game"});
 }
 
 TEST_F(PromotionScenario, TheGameOverWindowReusesItsSmallViewAndPlayOpensTheStorePage) {

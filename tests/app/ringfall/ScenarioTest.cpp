@@ -37,7 +37,7 @@ TEST_F(Scenario, HoldingIntoAWallWithoutABreakKillsAndOpensGameOver) {
     EXPECT_TRUE(GameOverShowing());
     EXPECT_FALSE(game.ui->m_wndGameOver->continueBtn->activeSelf()) << "no rewarded video yet";
     EXPECT_TRUE(game.ui->m_wndGameOver->retryBtn->activeSelf());
-    EXPECT_FALSE(game.ui->m_wndGameOver->CanContinue()) << "no more than ten rings broken";
+    EXPECT_FALSE(controllerAllowsContinue) << "no more than ten rings broken";
 }
 
 // Presses on the game-over screen do not drive the dead ball into another death.
@@ -64,7 +64,7 @@ TEST_F(Scenario, ADeathAfterElevenRingsMayBeContinued) {
     Press();
     ASSERT_TRUE(RunUntil("ball_dead", 120));
     EXPECT_EQ(Count("ring_broken"), 11);
-    EXPECT_TRUE(game.ui->m_wndGameOver->CanContinue());
+    EXPECT_TRUE(controllerAllowsContinue);
 }
 
 // The controller listens from its creation step until it is destroyed; a ring broken after
@@ -140,7 +140,7 @@ TEST_F(Scenario, QuickStreakFillsTheMeterFireSmashesWallsAndEndsWhenDrained) {
     EXPECT_EQ(game.fire->GetFill(), 0.0f);
 }
 
-TEST_F(Scenario, FinishOpensLevelCompleteOnceAndNextBuildsTheFollowingLevel) {
+TEST_F(Scenario, FinishOpensLevelCompleteOnceStoresTheNextLevelAndNextBuildsIt) {
     struct Case {
         bool vibrate;
     } cases[] = {{true}, {false}};
@@ -160,9 +160,12 @@ TEST_F(Scenario, FinishOpensLevelCompleteOnceAndNextBuildsTheFollowingLevel) {
         EXPECT_EQ(Count("vibrate"), c.vibrate ? 1 : 0);
         EXPECT_TRUE(WinShowing());
         EXPECT_EQ(game.ui->m_wndGameWin->txtComplete->text, "Level 1\nCOMPLETED!");
+        // What a game closed or killed on this window leaves on disk: the next level.
+        EXPECT_EQ(platform::Preferences(prefsFile).GetInt("curr_level", 0), 2);
+        EXPECT_EQ(game.ui->m_gameUI->m_txtNumL->text, "1") << "the HUD still shows level 1";
         Release();
         Click("next");
-        EXPECT_EQ(prefs->GetInt("curr_level", 0), 2);
+        EXPECT_EQ(prefs->GetInt("curr_level", 0), 2) << "one step, not two";
         EXPECT_FALSE(WinShowing());
         EXPECT_TRUE(MenuShowing());
         EXPECT_EQ(Count("level_start 2 8"), 1);
@@ -233,6 +236,8 @@ TEST_F(Scenario, RestartsReturnTheSceneToItsObjectCount) {
             Frames(30);
             Release();
         }
+        // A finish stores the next level; these restarts all replay the first.
+        prefs->SetInt("curr_level", 1);
         game.game->Restart();
         Frames(1);
     }

@@ -130,6 +130,32 @@ TEST(OpenAlBackendTest, DestroyingAVoiceDeletesItsSource) {
     EXPECT_FALSE(alIsSource(voice));
 }
 
+// A pause holds every sound where it is, however long it lasts; a sound stopped meanwhile
+// stays stopped when the rest play on.
+TEST(OpenAlBackendTest, APauseHoldsTheSoundsAndTheResumeLetsThemEnd) {
+    ASSERT_TRUE(kNullDriver);
+    OpenAlBackend backend("");
+    const VoiceId held = backend.CreateVoice();
+    const VoiceId stopped = backend.CreateVoice();
+    ASSERT_TRUE(backend.Start(held, Tone(0.05), {}, 0));
+    ASSERT_TRUE(backend.Start(stopped, Tone(0.05), {}, 0));
+    backend.SetPaused(true);
+    backend.Stop(stopped);
+    std::this_thread::sleep_for(150ms);
+    ALint state = AL_STOPPED;
+    alGetSourcei(held, AL_SOURCE_STATE, &state);
+    EXPECT_EQ(state, AL_PAUSED);
+    EXPECT_TRUE(backend.IsPlaying(held, 0)) << "held, not ended";
+    backend.SetPaused(false);
+    EXPECT_FALSE(backend.IsPlaying(stopped, 0));
+    bool ended = false;
+    for (int i = 0; i < 200 && !ended; ++i) {
+        std::this_thread::sleep_for(10ms);
+        ended = !backend.IsPlaying(held, 0);
+    }
+    EXPECT_TRUE(ended);
+}
+
 TEST(OpenAlBackendTest, ADeviceThatCannotOpenFallsBackToNullWithOneWarning) {
     ASSERT_TRUE(kNullDriver);
     std::vector<std::pair<LogLevel, std::string>> lines;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ class Recorder : public Component {
     void Update() override { journal.push_back(tag + ".Update"); }
     void OnDisable() override { journal.push_back(tag + ".OnDisable"); }
     void OnDestroy() override { journal.push_back(tag + ".OnDestroy"); }
+    void OnApplicationPause(bool paused) override {
+        journal.push_back(tag + (paused ? ".Paused" : ".Resumed"));
+    }
 };
 
 class StepService : public SceneService {
@@ -31,6 +35,9 @@ class StepService : public SceneService {
     explicit StepService(Scene&) {}
     void FixedStep(float) override { journal.push_back("service.FixedStep"); }
     void LateUpdate() override { journal.push_back("service.LateUpdate"); }
+    void Paused(bool paused) override {
+        journal.push_back(paused ? "service.Paused" : "service.Resumed");
+    }
 };
 
 class SceneTest : public ::testing::Test {
@@ -60,6 +67,32 @@ TEST_F(SceneTest, FrameRunsStepsUpdateRoutinesCallsAndDestructionInOrder) {
         "service.FixedStep", "r.Update", "d.Update",      "service.LateUpdate",
         "routine",           "invoke",   "d.OnDisable",   "d.OnDestroy"};
     EXPECT_EQ(journal, expected);
+}
+
+// What was due when the scene paused is due as much after it resumes: the pause takes no time.
+TEST_F(SceneTest, APausedSceneStandsStillAndItsPartsHearOfIt) {
+    scene.Service<StepService>();
+    auto* recorder = scene.CreateObject("a")->AddComponent<Recorder>();
+    scene.Frame(kFrame);
+    recorder->Invoke([] { journal.push_back("invoke"); }, 0.06f);
+    journal.clear();
+
+    scene.SetPaused(true);
+    scene.SetPaused(true);
+    for (int i = 0; i < 100; ++i) scene.Frame(kFrame);
+    EXPECT_EQ(journal, (std::vector<std::string>{"service.Paused", "r.Paused"}));
+    EXPECT_FLOAT_EQ(static_cast<float>(scene.clock().time()), kFrame);
+    EXPECT_FLOAT_EQ(static_cast<float>(scene.clock().unscaledTime()), kFrame);
+
+    journal.clear();
+    scene.SetPaused(false);
+    for (int i = 0; i < 3; ++i) scene.Frame(kFrame);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "invoke"), 0);
+    scene.Frame(kFrame);
+    EXPECT_EQ(journal.front(), "service.Resumed");
+    EXPECT_EQ(journal[1], "r.Resumed");
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "invoke"), 1)
+        << "due 0.06 s of play after it was asked";
 }
 
 TEST_F(SceneTest, FixedStepsFollowTheAccumulator) {

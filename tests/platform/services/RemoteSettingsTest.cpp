@@ -24,10 +24,11 @@ TEST_F(RemoteSettingsTest, ValuesOfEachKindWithTheirDefaultsForWhatIsMissing) {
     EXPECT_TRUE(logged.empty());
 }
 
-TEST_F(RemoteSettingsTest, MissingOrMalformedFileGivesDefaultsAndOneWarningNamingIt) {
+TEST_F(RemoteSettingsTest, MissingOrMalformedFileGivesDefaultsAndOneLineNamingIt) {
     const std::pair<const char*, const char*> cases[] = {
         {"missing", nullptr},
         {"truncated", R"({"AdsPriority": 1)"},
+        {"empty", ""},
         {"not an object", "[1, 2]"},
         {"trailing text", R"({"AdsPriority": 1} x)"},
         {"bad escape", R"({"AdsPriority": 1, "k": "\q"})"},
@@ -39,9 +40,34 @@ TEST_F(RemoteSettingsTest, MissingOrMalformedFileGivesDefaultsAndOneWarningNamin
         FileRemoteSettings settings(file);
         EXPECT_EQ(settings.GetInt("AdsPriority", 10), 10) << name;
         ASSERT_EQ(logged.size(), 1u) << name;
-        EXPECT_EQ(logged[0].first, LogLevel::Warning);
+        // A first launch has no file yet, and that is no fault.
+        EXPECT_EQ(logged[0].first, content ? LogLevel::Warning : LogLevel::Info) << name;
         EXPECT_THAT(logged[0].second, HasSubstr(file.string())) << name;
     }
+}
+
+// A file caught while it is written does not switch the ads back on: the values read last
+// stay, and nobody hears of a change, until the whole file reads.
+TEST_F(RemoteSettingsTest, AHalfWrittenFileKeepsTheValuesReadLast) {
+    const auto file = folder / "remote.json";
+    Write(file, R"({"IsAdsShow": false, "WaveAdsPriority": 3})");
+    FileRemoteSettings settings(file);
+    int heard = 0;
+    auto subscription = settings.SubscribeUpdated([&] { ++heard; });
+    logged.clear();
+    Write(file, R"({"WaveAdsPri)");
+    settings.Poll();
+    EXPECT_EQ(heard, 0);
+    EXPECT_FALSE(settings.GetBool("IsAdsShow", true));
+    EXPECT_EQ(settings.GetInt("WaveAdsPriority", 10), 3);
+    ASSERT_EQ(Lines(LogLevel::Warning).size(), 1u);
+    EXPECT_THAT(Lines(LogLevel::Warning)[0], HasSubstr("keeping the values read before"));
+
+    Write(file, R"({"WaveAdsPriority": 1})");
+    settings.Poll();
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(settings.GetBool("IsAdsShow", true)) << "the whole new file holds no switch";
+    EXPECT_EQ(settings.GetInt("WaveAdsPriority", 10), 1);
 }
 
 TEST_F(RemoteSettingsTest, ValueOfTheWrongKindGivesItsDefaultAndAWarningWithoutTheValue) {

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <functional>
 #include <iterator>
+#include <limits>
 
 #include <filesystem>
 #include <fstream>
@@ -91,8 +92,8 @@ TEST_F(StoresTest, BadLinesLoseOnlyThemselvesAndTheFileIsKeptAsACopy) {
         {"ringfall-keyvalue 1\ni level 1 2\ni curr_level 7\n",
          {"curr_level"},
          "line 2 is malformed"},
-        {"garbage\ni curr_level 7\n", {"curr_level"}, "line 1 is not the header"},
-        {"", {}, "line 1 is not the header"},
+        {"garbage\ni curr_level 7\n", {"curr_level"}, "line 1 is neither the header"},
+        {"ringfall-keyvalue 2\ni curr_level 7\n", {"curr_level"}, "line 1 is neither the header"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
@@ -125,6 +126,41 @@ TEST_F(StoresTest, BadLinesLoseOnlyThemselvesAndTheFileIsKeptAsACopy) {
         for (const std::string& key : c.kept) EXPECT_TRUE(saved.HasKey(key)) << key;
         EXPECT_EQ(logged.size(), 1u) << "the saved file is clean";
     }
+}
+
+// A file without the header line (of the first form, or written by hand) loses nothing, and
+// says nothing: the next save adds the header.
+TEST_F(StoresTest, AFileWithoutTheHeaderKeepsItsFirstEntry) {
+    const std::string kContents[] = {"i curr_level 7\ns name Ann%20Lee\n", ""};
+    for (const std::string& content : kContents) {
+        SCOPED_TRACE(content);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        logged.clear();
+        const fs::path file = folder / "prefs";
+        WriteFile(file, content);
+        Preferences prefs(file);
+        EXPECT_EQ(prefs.GetInt("curr_level"), content.empty() ? 0 : 7);
+        EXPECT_EQ(prefs.GetString("name"), content.empty() ? "" : "Ann Lee");
+        EXPECT_TRUE(logged.empty());
+        prefs.Save();
+        EXPECT_TRUE(ReadFile(file).starts_with("ringfall-keyvalue 1\n"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    }
+}
+
+// An integer past the type's range is kept as its nearest end, so that a level stored far
+// beyond the last one plays the last one; the file as it was is kept beside.
+TEST_F(StoresTest, AnIntegerBeyondTheRangeIsKeptAtItsEnd) {
+    const fs::path file = folder / "prefs";
+    WriteFile(file, "ringfall-keyvalue 1\ni up 99999999999999999999\ni down -3000000000\n");
+    Preferences prefs(file);
+    EXPECT_EQ(prefs.GetInt("up"), std::numeric_limits<int>::max());
+    EXPECT_EQ(prefs.GetInt("down"), std::numeric_limits<int>::min());
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].second.find("line 2 has an integer beyond the 32-bit range"),
+              std::string::npos)
+        << logged[0].second;
 }
 
 TEST_F(StoresTest, AFileThatCannotBeReadIsNeverWrittenOver) {

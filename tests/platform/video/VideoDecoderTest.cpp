@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "VideoTestFiles.hpp"
+#include "platform/video/VideoCheck.hpp"
 
 namespace platform {
 namespace {
@@ -88,6 +89,18 @@ TEST(VideoDecoder, FilesThatAreNotWholeVideosFailWithAVideoError) {
                 DecodeAll(decoder);
             },
             VideoError);
+    }
+}
+
+// The check before a video is offered finds what a player would find only part of the way in.
+TEST(VideoDecoder, TheCheckFindsEveryFileThatDoesNotPlayThrough) {
+    EXPECT_EQ(VideoFault(TestFile("counter.mp4")), std::nullopt);
+    for (const char* name : {"missing.mp4", "empty.mp4", "not-a-video.txt", "tone.wav",
+                             "counter-cut.mp4", "counter-faststart-cut.mp4"}) {
+        SCOPED_TRACE(name);
+        const std::optional<std::string> fault = VideoFault(TestFile(name));
+        ASSERT_TRUE(fault);
+        EXPECT_FALSE(fault->empty());
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/Scene.hpp"
 #include "platform/widgets/Canvas.hpp"
-#include "platform/widgets/PointerRouter.hpp"
+#include "platform/widgets/InputRouter.hpp"
 #include "platform/widgets/RectTransform.hpp"
 #include "platform/widgets/WidgetLayout.hpp"
 
@@ -131,25 +131,60 @@ TEST_F(PointerTest, HitsTheTopmostTargetAndItsButton) {
 }
 
 TEST_F(PointerTest, ClicksOnlyWhenReleasedOverTheButtonItWasPressedOn) {
-    PointerRouter router;
-    EXPECT_FALSE(router.Down(Layout(), {270, 480}));
+    InputRouter router;
+    router.PointerDown(Layout(), {270, 480});
+    EXPECT_FALSE(router.GameHeld());
     EXPECT_EQ(router.Held(), button_->GetComponent<Button>());
-    Button* clicked = router.Up(Layout(), {250, 470});
+    Button* clicked = router.PointerUp(Layout(), {250, 470});
     ASSERT_NE(clicked, nullptr);
     clicked->Click();
     EXPECT_EQ(clicks_, 1);
 
-    router.Down(Layout(), {270, 480});
-    EXPECT_EQ(router.Up(Layout(), {270, 600}), nullptr) << "released off the button";
-    EXPECT_EQ(router.Down(Layout(), {270, 600}), false) << "the panel keeps the press";
-    EXPECT_EQ(router.Up(Layout(), {270, 480}), nullptr) << "pressed elsewhere, released on it";
-    EXPECT_TRUE(router.Down(Layout(), {20, 20})) << "the game's press";
+    router.PointerDown(Layout(), {270, 480});
+    EXPECT_EQ(router.PointerUp(Layout(), {270, 600}), nullptr) << "released off the button";
+    router.PointerDown(Layout(), {270, 600});
+    EXPECT_FALSE(router.GameHeld()) << "the panel keeps the press";
+    EXPECT_EQ(router.PointerUp(Layout(), {270, 480}), nullptr)
+        << "pressed elsewhere, released on it";
+    router.PointerDown(Layout(), {20, 20});
+    EXPECT_TRUE(router.GameHeld()) << "the game's press";
     EXPECT_EQ(router.Held(), nullptr);
+    router.PointerUp(Layout(), {20, 20});
+    EXPECT_FALSE(router.GameHeld());
 
-    router.Down(Layout(), {270, 480});
+    router.PointerDown(Layout(), {270, 480});
     scene_.DestroyImmediate(button_);
     EXPECT_EQ(router.Held(), nullptr) << "a held button that goes is let go";
-    EXPECT_EQ(router.Up(Layout(), {270, 480}), nullptr);
+    EXPECT_EQ(router.PointerUp(Layout(), {270, 480}), nullptr);
+}
+
+// A key or a gamepad button has no place on the screen: it reaches the game unless a modal
+// widget shows, and what the modal widget kept stays kept until it is let go.
+TEST_F(PointerTest, HoldsReachTheGameOnlyWithoutAModalWidget) {
+    using Source = InputRouter::Source;
+    InputRouter router;
+    router.HoldDown(Source::Key, Layout());
+    EXPECT_TRUE(router.GameHeld()) << "the panel takes the pointer, not the keys";
+    router.HoldUp(Source::Key);
+
+    GameObject* drawer = Widget(scene_, canvas_, {0, 0}, {50, 50}, {80, 80});
+    drawer->AddComponent<Modal>();
+    router.HoldDown(Source::Key, Layout());
+    router.HoldDown(Source::Gamepad, Layout());
+    EXPECT_FALSE(router.GameHeld());
+    drawer->SetActive(false);
+    router.HoldDown(Source::Key, Layout());
+    EXPECT_FALSE(router.GameHeld()) << "the key stays kept until it is let go";
+    router.HoldUp(Source::Key);
+    router.HoldDown(Source::Key, Layout());
+    EXPECT_TRUE(router.GameHeld());
+
+    router.PointerDown(Layout(), {20, 20});
+    router.ReleaseAll();
+    EXPECT_FALSE(router.GameHeld());
+    EXPECT_EQ(Layout().TopModal(), nullptr);
+    drawer->SetActive(true);
+    EXPECT_EQ(Layout().TopModal()->object, drawer);
 }
 
 }  // namespace

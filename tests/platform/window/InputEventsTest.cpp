@@ -52,6 +52,19 @@ class InputEventsTest : public ::testing::Test {
         event.key.repeat = repeat ? 1 : 0;
         return event;
     }
+    static SDL_Event Pad(bool down, SDL_JoystickID which, Uint8 button) {
+        SDL_Event event{};
+        event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        event.cbutton.which = which;
+        event.cbutton.button = button;
+        return event;
+    }
+    static SDL_Event Unplugged(SDL_JoystickID which) {
+        SDL_Event event{};
+        event.type = SDL_CONTROLLERDEVICEREMOVED;
+        event.cdevice.which = which;
+        return event;
+    }
     static SDL_Event Focus(Uint8 what) {
         SDL_Event event{};
         event.type = SDL_WINDOWEVENT;
@@ -87,7 +100,7 @@ TEST_F(InputEventsTest, ButtonsAndTouchesHeldTogetherAreOnePointerInFramebufferP
     EXPECT_TRUE(Feed({Mouse(false, SDL_BUTTON_LEFT, 1, 1)}).empty()) << "a release never pressed";
 }
 
-TEST_F(InputEventsTest, SpaceIsAFingerEscapeQuitsAndLosingFocusLetsGo) {
+TEST_F(InputEventsTest, SpaceAndTheSouthButtonAreFingersEscapeAndStartPauseLosingFocusLetsGo) {
     struct Case {
         std::vector<SDL_Event> events;
         std::vector<Kind> expected;
@@ -97,14 +110,25 @@ TEST_F(InputEventsTest, SpaceIsAFingerEscapeQuitsAndLosingFocusLetsGo) {
     const Case cases[] = {
         {{Key(true, SDLK_SPACE), Key(true, SDLK_SPACE, true), Key(false, SDLK_SPACE)},
          {Kind::KeyDown, Kind::KeyUp}},
-        {{Key(true, SDLK_ESCAPE)}, {Kind::Quit}},
+        {{Key(true, SDLK_ESCAPE), Key(true, SDLK_ESCAPE, true)}, {Kind::Pause}},
         {{quit}, {Kind::Quit}},
         {{Key(true, SDLK_F11), Key(true, SDLK_F11, true)}, {Kind::ToggleFullscreen}},
         {{Key(true, SDLK_a), Key(false, SDLK_SPACE)}, {}},
         {{Mouse(true, SDL_BUTTON_LEFT, 5, 5), Key(true, SDLK_SPACE),
           Focus(SDL_WINDOWEVENT_FOCUS_LOST), Mouse(false, SDL_BUTTON_LEFT, 5, 5),
           Key(false, SDLK_SPACE)},
-         {Kind::PointerDown, Kind::KeyDown, Kind::PointerUp, Kind::KeyUp}},
+         {Kind::PointerDown, Kind::KeyDown, Kind::PointerUp, Kind::KeyUp, Kind::FocusLost}},
+        {{Pad(true, 1, SDL_CONTROLLER_BUTTON_A), Pad(true, 2, SDL_CONTROLLER_BUTTON_A),
+          Pad(false, 1, SDL_CONTROLLER_BUTTON_A), Pad(false, 2, SDL_CONTROLLER_BUTTON_A),
+          Pad(true, 1, SDL_CONTROLLER_BUTTON_B), Pad(true, 1, SDL_CONTROLLER_BUTTON_START),
+          Pad(false, 1, SDL_CONTROLLER_BUTTON_START)},
+         {Kind::GamepadDown, Kind::GamepadUp, Kind::Pause}},
+        // An unplugged controller lets go of its button; a minimised window, of everything.
+        {{Pad(true, 3, SDL_CONTROLLER_BUTTON_A), Unplugged(3), Unplugged(3)},
+         {Kind::GamepadDown, Kind::GamepadUp}},
+        {{Pad(true, 3, SDL_CONTROLLER_BUTTON_A), Focus(SDL_WINDOWEVENT_MINIMIZED),
+          Focus(SDL_WINDOWEVENT_FOCUS_GAINED), Focus(SDL_WINDOWEVENT_EXPOSED)},
+         {Kind::GamepadDown, Kind::GamepadUp, Kind::FocusLost, Kind::FocusGained, Kind::Exposed}},
         {{Focus(SDL_WINDOWEVENT_SIZE_CHANGED)}, {Kind::Resized}},
     };
     for (const Case& c : cases) {
