@@ -16,11 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "BenchFiles.hpp"
 #include "tests/platform/net/StoreTestSupport.hpp"
 
 extern char** environ;
 
 namespace {
+
+using benchfiles::Median;
+using benchfiles::WritePattern;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -57,21 +61,7 @@ Run Spawn(std::vector<std::string> arguments) {
             static_cast<double>(usage.ru_maxrss) / 1024};
 }
 
-void WritePattern(const fs::path& path, std::size_t size) {
-    std::ofstream out(path, std::ios::binary);
-    std::string piece(1024 * 1024, '\0');
-    for (std::size_t done = 0; done < size; done += piece.size()) {
-        for (std::size_t i = 0; i < piece.size(); ++i) {
-            piece[i] = static_cast<char>(((done + i) * 2654435761u) >> 24);
-        }
-        out.write(piece.data(), static_cast<std::streamsize>(std::min(piece.size(), size - done)));
-    }
-}
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 }  // namespace
 

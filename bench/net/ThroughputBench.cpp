@@ -19,11 +19,15 @@
 #include <vector>
 
 #include "platform/net/HttpClient.hpp"
+#include "BenchFiles.hpp"
 #include "tests/platform/net/StoreTestSupport.hpp"
 
 extern char** environ;
 
 namespace {
+
+using benchfiles::Median;
+using benchfiles::WritePattern;
 
 using Clock = std::chrono::steady_clock;
 
@@ -64,22 +68,7 @@ double PeakMiB() {
     return static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
-// A file of `size` bytes of a fixed pattern, written a piece at a time.
-void WritePattern(const std::filesystem::path& path, std::size_t size) {
-    std::ofstream out(path, std::ios::binary);
-    std::string piece(1024 * 1024, '\0');
-    for (std::size_t done = 0; done < size; done += piece.size()) {
-        for (std::size_t i = 0; i < piece.size(); ++i) {
-            piece[i] = static_cast<char>(((done + i) * 2654435761u) >> 24);
-        }
-        out.write(piece.data(), static_cast<std::streamsize>(std::min(piece.size(), size - done)));
-    }
-}
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 double Best(const std::vector<double>& values) {
     return *std::min_element(values.begin(), values.end());
