@@ -3,8 +3,10 @@
 // after another in one process over one connection (a --config of requests apart by `next`),
 // alternating against one ringfall-store over loopback HTTPS. ringfall-sync probes before each
 // request, as it must; its probe is the store's own /ping, so that the store's /stats sees
-// every connection of a run, which is printed. Goals: the sync at most 2.0 times curl's time
-// with at most 4 connections, the listing at most 1.5 times curl's; exits 1 when one is missed.
+// every connection of a run, which is printed. The store counts distinct client ports over its
+// life, so for a program that opens hundreds the figure is a lower bound: ports come round
+// again. Goals: the sync at most 2.0 times curl's time with at most 4 connections, the listing
+// at most 1.5 times curl's; exits 1 when one is missed.
 //
 // Usage: bench_net_sync [OTHER_RINGFALL_SYNC]. Another build's program (an older one, say) is
 // timed in the same rounds, for comparison only.
