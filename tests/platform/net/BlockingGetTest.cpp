@@ -8,6 +8,7 @@
 #include <chrono>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "LoopbackHttpServer.hpp"
 #include "StoreTestSupport.hpp"
@@ -78,6 +79,27 @@ TEST_F(BlockingGetTest, OneGetterKeepsItsConnectionFromOneGetToTheNext) {
     EXPECT_EQ(ConnectionsSeen(), 2u);
     ASSERT_FALSE(get.Opens(server.Url("/missing"), 5000ms));
     ASSERT_TRUE(get.Opens(server.Url("/empty"), 5000ms));
+}
+
+// Servers end idle connections; a kept one that the server has closed meanwhile is replaced,
+// not taken for the network being down.
+TEST(BlockingGet, AConnectionTheServerEndedMeanwhileIsReplaced) {
+    std::mutex mutex;
+    std::set<int> ports;
+    platform::testing::LoopbackHttpServer server;
+    server.Routes().Get("/empty", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        ports.insert(req.remote_port);
+        res.status = 204;
+    });
+    server.Routes().set_keep_alive_timeout(1);
+    server.Start();
+    platform::BlockingGet get;
+    ASSERT_TRUE(get.Opens(server.Url("/empty"), 5000ms));
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(get.Opens(server.Url("/empty"), 5000ms));
+    server.Stop();
+    EXPECT_EQ(ports.size(), 2u);
 }
 
 TEST_F(BlockingGetTest, ErrorStatusesAndUnreachableHostsDoNotOpen) {
