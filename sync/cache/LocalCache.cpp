@@ -144,7 +144,9 @@ void LocalCache::RecordRemoteState(std::string_view dropboxPath, const DBXFile& 
                            static_cast<std::int64_t>(copySize) == record->file.filesize &&
                            (!copyHash || copyHash == record->file.contentHash);
     if (!described) {
+        // Gone for good before a record of the same length may vouch for its place.
         DeleteFileFromCache(dropboxPath);
+        SyncFolderOf(copy);
         WriteRecord(dropboxPath, {remote, std::nullopt});
     } else if (record->file.contentHash == remote.contentHash) {
         WriteRecord(dropboxPath, {remote, std::nullopt});
@@ -173,7 +175,12 @@ void LocalCache::WriteRecord(std::string_view dropboxPath, const LocalRecord& re
         text += '}';
     }
     const fs::path target = GetMetadataFilePath(dropboxPath);
-    WriteFileThrough(TemporaryPathBeside(target), target, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    // Neither the record nor its folder is flushed: a record lost or left empty by a crash
+    // makes its file count as not cached, which costs one more download, never a wrong copy.
+    // A record is a new file renamed over the old, so no crash leaves a mix of the two.
+    WriteFileThrough(TemporaryPathBeside(target), target,
+                     std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                     false);
 }
 
 void LocalCache::RemoveFileMetadata(std::string_view dropboxPath) const {
@@ -216,7 +223,8 @@ void LocalCache::RemoveLeftoversBelow(const fs::path& folder) {
     }
 }
 
-void LocalCache::MoveIntoPlace(const fs::path& temporary, const fs::path& target) {
+void LocalCache::MoveIntoPlace(const fs::path& temporary, const fs::path& target,
+                               bool flushFolder) {
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int failure = errno;
         std::error_code ignored;
@@ -224,17 +232,11 @@ void LocalCache::MoveIntoPlace(const fs::path& temporary, const fs::path& target
         errno = failure;
         ThrowErrno("cannot move the new file into place at", target);
     }
-    SyncFolderOf(target);
-}
-
-void LocalCache::WriteFileAtomically(const fs::path& target, std::span<const std::uint8_t> bytes) {
-    const fs::path folder = target.parent_path();
-    if (!folder.empty()) fs::create_directories(folder);
-    WriteFileThrough(CacheNames::TemporaryNameIn(folder), target, bytes);
+    if (flushFolder) SyncFolderOf(target);
 }
 
 void LocalCache::WriteFileThrough(const fs::path& temporary, const fs::path& target,
-                                  std::span<const std::uint8_t> bytes) {
+                                  std::span<const std::uint8_t> bytes, bool durable) {
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) ThrowErrno("cannot create a temporary file beside", target);
     bool written = true;
@@ -244,7 +246,7 @@ void LocalCache::WriteFileThrough(const fs::path& temporary, const fs::path& tar
         written = wrote > 0;
         if (written) done += static_cast<std::size_t>(wrote);
     }
-    written = written && ::fsync(fd) == 0;
+    written = written && (!durable || ::fsync(fd) == 0);
     written = ::close(fd) == 0 && written;
     if (!written) {
         const int failure = errno;
@@ -253,7 +255,7 @@ void LocalCache::WriteFileThrough(const fs::path& temporary, const fs::path& tar
         errno = failure;
         ThrowErrno("cannot write", target);
     }
-    MoveIntoPlace(temporary, target);
+    MoveIntoPlace(temporary, target, durable);
 }
 
 }  // namespace DBXSync::Cache
