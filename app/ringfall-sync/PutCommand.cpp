@@ -88,7 +88,7 @@ Command PutCommand() {
             "(150 MiB) goes in an upload session, a chunk at a time read from the file as it is\n"
             "sent; a chunk whose connection broke off is sent again, from the offset the store\n"
             "reports. Shows a progress bar on standard error when that is a terminal.\n\n"
-            "  --chunk-size SIZE     bytes of one chunk of a session (default 64M; a multiple\n"
+            "  --chunk-size SIZE     bytes of one chunk of a session (default 128M; a multiple\n"
             "                        of 4M, the store's hash block, suits the store best); what\n"
             "                        an append that broke off sends again\n"
             "  --session-above SIZE  files larger than this go in a session (default 150M)\n"

@@ -1,8 +1,9 @@
 // Uploads 1 GiB with `ringfall-sync put`, which takes an upload session above 150 MiB, and
 // 150 MiB, the most one upload call may carry, with the curl command-line tool streaming it in
 // one call; alternating against the same ringfall-store over loopback HTTPS in one run. Compares
-// the median rates (bytes a second) and prints the put's peak resident memory (from
-// /usr/bin/time), which must stay under 48 MiB. Exits 1 when a goal is missed.
+// the median rates (bytes a second), the best ones too, since the long runs feel a shared
+// machine's load the most, and prints the put's peak resident memory (from /usr/bin/time),
+// which must stay under 48 MiB. Exits 1 when a goal is missed.
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 constexpr std::uint64_t kMiB = 1024 * 1024;
 constexpr std::uint64_t kSessionBytes = 1024 * kMiB;
 constexpr std::uint64_t kSingleBytes = 150 * kMiB;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 constexpr double kTarget = 0.90;
 constexpr double kPeakLimitMiB = 48;
 
@@ -122,10 +123,14 @@ int main() {
     const double ratio = Median(ours) / Median(theirs);
     const bool fast = ratio >= kTarget;
     const bool small = peak < kPeakLimitMiB;
-    std::printf("put %.0f MiB/s, curl %.0f MiB/s, ratio %5.1f %% (%s); put's peak %.1f MiB (%s); "
-                "load average after %s\n",
+    const double best = *std::max_element(ours.begin(), ours.end());
+    const double bestTheirs = *std::max_element(theirs.begin(), theirs.end());
+    std::printf("median: put %.0f MiB/s, curl %.0f MiB/s, ratio %5.1f %% (%s)\n"
+                "best:   put %.0f MiB/s, curl %.0f MiB/s, ratio %5.1f %%\n"
+                "put's peak %.1f MiB (%s); load average after %s\n",
                 Median(ours) / kMiB, Median(theirs) / kMiB, ratio * 100,
-                fast ? "ok" : "BELOW 90 %", peak, small ? "ok" : "OVER 48 MiB",
+                fast ? "ok" : "BELOW 90 %", best / kMiB, bestTheirs / kMiB,
+                best / bestTheirs * 100, peak, small ? "ok" : "OVER 48 MiB",
                 LoadAverage().c_str());
     return fast && small ? 0 : 1;
 }

@@ -17,7 +17,7 @@ struct UploadSessionSettings {
     // A multiple of the store's 4 MiB hash block. A chunk is read from the file as it is sent,
     // so its size costs no memory; it is what a broken-off append sends again, and each chunk
     // costs a request.
-    static constexpr std::uint64_t CHUNK_BYTES = 64u * 1024 * 1024;
+    static constexpr std::uint64_t CHUNK_BYTES = 128u * 1024 * 1024;
     static constexpr std::int32_t MAX_ATTEMPTS = 4;
 
     std::uint64_t chunkBytes = CHUNK_BYTES;

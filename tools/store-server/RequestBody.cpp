@@ -1,12 +1,11 @@
 #include "tools/store-server/RequestBody.hpp"
 
-#include <unistd.h>
-
 #include <charconv>
 #include <stdexcept>
 #include <vector>
 
 #include "tools/store-server/ApiError.hpp"
+#include "tools/store-server/BodyWriter.hpp"
 
 namespace store {
 namespace {
@@ -49,35 +48,22 @@ std::uint64_t ReceiveBody(const httplib::Request& request, const httplib::Conten
                           int fd, std::uint64_t offset, std::uint64_t limit,
                           std::initializer_list<ContentHasher*> hashers) {
     if (!HasBody(request)) return 0;
-    std::vector<char> pending;
-    pending.reserve(kBatchBytes);
+    BodyWriter writer(fd, offset, hashers);
+    std::vector<char> batch;
     std::uint64_t received = 0;
-    bool written = true;
     bool tooLarge = false;
-    auto flush = [&] {
-        for (std::size_t done = 0; written && done < pending.size();) {
-            const ssize_t wrote =
-                ::pwrite(fd, pending.data() + done, pending.size() - done,
-                         static_cast<off_t>(offset + received - pending.size() + done));
-            written = wrote > 0;
-            done += written ? static_cast<std::size_t>(wrote) : 0;
-        }
-        pending.clear();
-    };
     const bool whole = reader([&](const char* data, std::size_t size) {
         if (received + size > limit) {
             tooLarge = true;
             return false;
         }
-        for (ContentHasher* hasher : hashers) {
-            if (hasher != nullptr) hasher->Update(data, size);
-        }
-        pending.insert(pending.end(), data, data + size);
+        if (batch.capacity() < kBatchBytes) batch.reserve(kBatchBytes);
+        batch.insert(batch.end(), data, data + size);
         received += size;
-        if (pending.size() >= kBatchBytes) flush();
-        return written;
+        if (batch.size() >= kBatchBytes) writer.Submit(batch);
+        return true;
     });
-    flush();
+    const bool written = writer.Finish(batch);
     if (tooLarge) throw PayloadTooLarge();
     if (!whole) throw std::runtime_error("the upload's body did not arrive whole");
     if (!written) throw std::runtime_error("cannot write the upload's body");
