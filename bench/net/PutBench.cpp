@@ -15,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "CommandLineRuns.hpp"
 #include "tests/platform/net/StoreTestSupport.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using benchnet::LoadAverage;
+using benchnet::Quoted;
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
 constexpr std::uint64_t kSessionBytes = 1024 * kMiB;
@@ -27,12 +30,6 @@ constexpr std::uint64_t kSingleBytes = 150 * kMiB;
 constexpr int kRounds = 9;
 constexpr double kTarget = 0.90;
 constexpr double kPeakLimitMiB = 48;
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 struct Timed {
     double seconds;
@@ -70,13 +67,6 @@ void WriteBytes(const fs::path& path, std::uint64_t size) {
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-std::string LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
 }
 
 }  // namespace

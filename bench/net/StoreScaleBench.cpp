@@ -13,21 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "CommandLineRuns.hpp"
 #include "tests/platform/net/StoreTestSupport.hpp"
 #include "tools/store-server/StoreServerProcess.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using benchnet::LoadAverage;
+using benchnet::Quoted;
 
 constexpr double kSlowerLimit = 1.10;
 constexpr double kPeakLimitMiB = 64;
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 // A line "Name:   value kB" of /proc/PID/status, in MiB.
 double StatusMiB(pid_t pid, const std::string& name) {
@@ -80,13 +77,6 @@ Run Sync(int files) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return {seconds * 1000 / files, StatusMiB(server.Pid(), "VmHWM"),
             ProcessorSeconds(server.Pid())};
-}
-
-std::string LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
 }
 
 }  // namespace
