@@ -1,8 +1,9 @@
 // Syncs a folder of 1,000 and one of 10,000 empty files with `ringfall-sync sync`, each from a
 // fresh ringfall-store over loopback HTTPS, and compares the time per file: a request's cost at
 // the store must not grow with the number of entries its folder holds. Prints the store's peak
-// resident memory over each whole run (VmHWM) and its processor time, read from /proc. Exits 1
-// when the larger folder costs more than 10 % more per file or the store's peak reaches 64 MiB.
+// resident memory over each whole run (VmHWM) and its processor time, read from /proc: the
+// store's own cost a file, which the machine's load moves less than the time. Exits 1 when the
+// larger folder takes more than 10 % more time a file or the store's peak reaches 64 MiB.
 #include <unistd.h>
 
 #include <chrono>
@@ -92,8 +93,10 @@ int main() {
     const Run small = Sync(1000);
     const Run large = Sync(10000);
     for (const auto& [files, run] : {std::pair{1000, small}, std::pair{10000, large}}) {
-        std::printf("%6d files: %.2f ms a file; store peak %.1f MiB, %.1f s of processor time\n",
-                    files, run.perFileMs, run.peakMiB, run.storeSeconds);
+        std::printf("%6d files: %.2f ms a file; store peak %.1f MiB, %.1f s of processor time "
+                    "(%.2f ms a file)\n",
+                    files, run.perFileMs, run.peakMiB, run.storeSeconds,
+                    run.storeSeconds * 1000 / files);
     }
     const double slower = large.perFileMs / small.perFileMs;
     const bool even = slower <= kSlowerLimit;
