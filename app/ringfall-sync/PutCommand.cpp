@@ -64,7 +64,8 @@ CommandAction DefinePut(CLI::App& command) {
                  }
                  StartUpload(
                      session, *put, unknown ? 0 : size,
-                     [bar, deliver](DBXSync::DropboxRequestResult<std::shared_ptr<DBXFile>> result) {
+                     [bar,
+                      deliver](DBXSync::DropboxRequestResult<std::shared_ptr<DBXFile>> result) {
                          bar->Finish();
                          deliver(std::move(result));
                      },

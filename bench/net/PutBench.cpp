@@ -60,7 +60,8 @@ void WriteBytes(const fs::path& path, std::uint64_t size) {
         for (std::size_t i = 0; i < piece.size(); ++i) {
             piece[i] = static_cast<char>(((done + i) * 0x9E3779B1u) >> 27);
         }
-        out.write(piece.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(piece.size(), size - done)));
+        out.write(piece.data(),
+                  static_cast<std::streamsize>(std::min<std::uint64_t>(piece.size(), size - done)));
     }
 }
 
@@ -81,24 +82,36 @@ int main() {
     WriteBytes(single, kSingleBytes);
     ::setenv("RINGFALL_DROPBOX_TOKEN", testsupport::kToken, 1);
     ::setenv("XDG_CONFIG_HOME", scratch.Path().c_str(), 1);
-    const std::vector<std::string> put = {RINGFALL_SYNC_PROGRAM, "put", big.string(), "/big.bin",
-                                          "--api-url", store.Url(), "--content-url", store.Url(),
-                                          "--ca-file", store.CaFile(), "--data-dir",
-                                          (scratch.Path() / "data").string()};
+    const std::vector<std::string> put = {
+        RINGFALL_SYNC_PROGRAM, "put",          big.string(),    "/big.bin",
+        "--api-url",           store.Url(),    "--content-url", store.Url(),
+        "--ca-file",           store.CaFile(), "--data-dir",    (scratch.Path() / "data").string()};
     // -T streams the file as it sends it, as put does; -X POST keeps the upload's method.
     const std::vector<std::string> curl = {
-        "curl", "-sS", "-f", "--cacert", store.CaFile(), "-X", "POST", "-T", single.string(),
-        "-H", std::string("Authorization: Bearer ") + testsupport::kToken,
-        "-H", "Content-Type: application/octet-stream",
-        "-H", R"(Dropbox-API-Arg: {"path": "/single.bin", "mode": "overwrite"})",
+        "curl",
+        "-sS",
+        "-f",
+        "--cacert",
+        store.CaFile(),
+        "-X",
+        "POST",
+        "-T",
+        single.string(),
+        "-H",
+        std::string("Authorization: Bearer ") + testsupport::kToken,
+        "-H",
+        "Content-Type: application/octet-stream",
+        "-H",
+        R"(Dropbox-API-Arg: {"path": "/single.bin", "mode": "overwrite"})",
         store.Url() + "/2/files/upload"};
 
-    std::printf("put of %llu MiB in an upload session against curl's single upload of %llu MiB,\n"
-                "over loopback HTTPS, median of %d rounds, alternating; %ld cores, load average "
-                "%s\n(the machine is shared with other builds: rates move with its load)\n",
-                static_cast<unsigned long long>(kSessionBytes / kMiB),
-                static_cast<unsigned long long>(kSingleBytes / kMiB), kRounds,
-                sysconf(_SC_NPROCESSORS_ONLN), LoadAverage().c_str());
+    std::printf(
+        "put of %llu MiB in an upload session against curl's single upload of %llu MiB,\n"
+        "over loopback HTTPS, median of %d rounds, alternating; %ld cores, load average "
+        "%s\n(the machine is shared with other builds: rates move with its load)\n",
+        static_cast<unsigned long long>(kSessionBytes / kMiB),
+        static_cast<unsigned long long>(kSingleBytes / kMiB), kRounds,
+        sysconf(_SC_NPROCESSORS_ONLN), LoadAverage().c_str());
     Run(curl, report);  // warm-up: page cache, connections, the store's folders
     Run(put, report);
     std::vector<double> ours;
@@ -115,12 +128,12 @@ int main() {
     const bool small = peak < kPeakLimitMiB;
     const double best = *std::max_element(ours.begin(), ours.end());
     const double bestTheirs = *std::max_element(theirs.begin(), theirs.end());
-    std::printf("median: put %.0f MiB/s, curl %.0f MiB/s, ratio %5.1f %% (%s)\n"
-                "best:   put %.0f MiB/s, curl %.0f MiB/s, ratio %5.1f %%\n"
-                "put's peak %.1f MiB (%s); load average after %s\n",
-                Median(ours) / kMiB, Median(theirs) / kMiB, ratio * 100,
-                fast ? "ok" : "BELOW 90 %", best / kMiB, bestTheirs / kMiB,
-                best / bestTheirs * 100, peak, small ? "ok" : "OVER 48 MiB",
-                LoadAverage().c_str());
+    std::printf(
+        "median: put %.0f MiB/s, curl %.0f MiB/s, ratio %5.1f %% (%s)\n"
+        "best:   put %.0f MiB/s, curl %.0f MiB/s, ratio %5.1f %%\n"
+        "put's peak %.1f MiB (%s); load average after %s\n",
+        Median(ours) / kMiB, Median(theirs) / kMiB, ratio * 100, fast ? "ok" : "BELOW 90 %",
+        best / kMiB, bestTheirs / kMiB, best / bestTheirs * 100, peak, small ? "ok" : "OVER 48 MiB",
+        LoadAverage().c_str());
     return fast && small ? 0 : 1;
 }

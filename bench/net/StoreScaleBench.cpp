@@ -86,24 +86,26 @@ int main() {
     ::setenv("RINGFALL_DROPBOX_TOKEN", testsupport::kToken, 1);
     const testsupport::TempDir config;
     ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-    std::printf("ringfall-sync sync of a folder of empty files from a fresh ringfall-store over "
-                "loopback HTTPS;\n%ld cores, load average %s (a machine shared with other "
-                "builds)\n",
-                sysconf(_SC_NPROCESSORS_ONLN), LoadAverage().c_str());
+    std::printf(
+        "ringfall-sync sync of a folder of empty files from a fresh ringfall-store over "
+        "loopback HTTPS;\n%ld cores, load average %s (a machine shared with other "
+        "builds)\n",
+        sysconf(_SC_NPROCESSORS_ONLN), LoadAverage().c_str());
     const Run small = Sync(1000);
     const Run large = Sync(10000);
     for (const auto& [files, run] : {std::pair{1000, small}, std::pair{10000, large}}) {
-        std::printf("%6d files: %.2f ms a file; store peak %.1f MiB, %.1f s of processor time "
-                    "(%.2f ms a file)\n",
-                    files, run.perFileMs, run.peakMiB, run.storeSeconds,
-                    run.storeSeconds * 1000 / files);
+        std::printf(
+            "%6d files: %.2f ms a file; store peak %.1f MiB, %.1f s of processor time "
+            "(%.2f ms a file)\n",
+            files, run.perFileMs, run.peakMiB, run.storeSeconds, run.storeSeconds * 1000 / files);
     }
     const double slower = large.perFileMs / small.perFileMs;
     const bool even = slower <= kSlowerLimit;
     const bool lean = std::max(small.peakMiB, large.peakMiB) < kPeakLimitMiB;
-    std::printf("10,000 against 1,000: %.2f times the time a file (%s); store peak %s 64 MiB; "
-                "load average after %s\n",
-                slower, even ? "ok" : "MORE THAN 1.10", lean ? "under" : "NOT UNDER",
-                LoadAverage().c_str());
+    std::printf(
+        "10,000 against 1,000: %.2f times the time a file (%s); store peak %s 64 MiB; "
+        "load average after %s\n",
+        slower, even ? "ok" : "MORE THAN 1.10", lean ? "under" : "NOT UNDER",
+        LoadAverage().c_str());
     return even && lean ? 0 : 1;
 }

@@ -36,7 +36,8 @@ std::optional<std::uint64_t> CorrectOffset(const DBXError& error) {
 // each call's completion sends the next.
 class SessionUpload : public std::enable_shared_from_this<SessionUpload> {
   public:
-    SessionUpload(Layer layer, std::string dropboxPath, platform::HttpBody file, const UploadSessionSettings& settings,
+    SessionUpload(Layer layer, std::string dropboxPath, platform::HttpBody file,
+                  const UploadSessionSettings& settings,
                   ResultCallback<std::shared_ptr<DBXFile>> onResult, ProgressCallback onProgress)
         : _layer(std::move(layer)),
           _dropboxPath(std::move(dropboxPath)),
@@ -60,7 +61,8 @@ class SessionUpload : public std::enable_shared_from_this<SessionUpload> {
                 }
                 self->Append();
             },
-            {}, [self = shared_from_this()](DBXError error) {
+            {},
+            [self = shared_from_this()](DBXError error) {
                 if (!self->Retry(error, &SessionUpload::Start)) self->Fail(std::move(error));
             });
     }
@@ -77,8 +79,8 @@ class SessionUpload : public std::enable_shared_from_this<SessionUpload> {
             Finish();
             return;
         }
-        const auto length = static_cast<std::size_t>(
-            std::min<std::uint64_t>(std::max<std::uint64_t>(_settings.chunkBytes, 1), total - _offset));
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(
+            std::max<std::uint64_t>(_settings.chunkBytes, 1), total - _offset));
         ProgressCallback progress;
         if (_onProgress) {
             progress = [onProgress = _onProgress, base = _offset, length, total](double fraction) {
@@ -86,21 +88,21 @@ class SessionUpload : public std::enable_shared_from_this<SessionUpload> {
             };
         }
         _layer->MakeDropboxContentUploadRequest(
-            _layer->Endpoints().UPLOAD_SESSION_APPEND_ENDPOINT,
-            _file.Slice(_offset, length),
+            _layer->Endpoints().UPLOAD_SESSION_APPEND_ENDPOINT, _file.Slice(_offset, length),
             JSON::ToJson(JsonObject{{"cursor", Cursor()}, {"close", _offset + length == total}}),
             [self = shared_from_this(), length](std::string) {
                 self->_offset += length;
                 self->_failures = 0;
                 self->Append();
             },
-            std::move(progress), [self = shared_from_this()](DBXError error) {
+            std::move(progress),
+            [self = shared_from_this()](DBXError error) {
                 if (const std::optional<std::uint64_t> reached = CorrectOffset(error);
                     reached && *reached <= self->_file.Size() &&
                     ++self->_failures < self->_settings.maxAttempts) {
-                    self->_layer->Log().LogWarning(
-                        "The store has " + std::to_string(*reached) + " bytes of the upload of " +
-                        self->_dropboxPath + "; going on from there");
+                    self->_layer->Log().LogWarning("The store has " + std::to_string(*reached) +
+                                                   " bytes of the upload of " + self->_dropboxPath +
+                                                   "; going on from there");
                     self->_offset = *reached;
                     self->Append();
                     return;
@@ -143,7 +145,9 @@ class SessionUpload : public std::enable_shared_from_this<SessionUpload> {
         return true;
     }
 
-    void Fail(DBXError error) { DeliverOnMainThread(_layer, _onResult, Result::Error(std::move(error))); }
+    void Fail(DBXError error) {
+        DeliverOnMainThread(_layer, _onResult, Result::Error(std::move(error)));
+    }
 
     const Layer _layer;
     const std::string _dropboxPath;

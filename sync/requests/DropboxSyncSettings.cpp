@@ -27,7 +27,6 @@ DropboxEndpoints::DropboxEndpoints(const DropboxSyncSettings& settings)
       UPLOAD_SESSION_START_ENDPOINT(Join(settings.contentUrl, "/2/files/upload_session/start")),
       UPLOAD_SESSION_APPEND_ENDPOINT(
           Join(settings.contentUrl, "/2/files/upload_session/append_v2")),
-      UPLOAD_SESSION_FINISH_ENDPOINT(
-          Join(settings.contentUrl, "/2/files/upload_session/finish")) {}
+      UPLOAD_SESSION_FINISH_ENDPOINT(Join(settings.contentUrl, "/2/files/upload_session/finish")) {}
 
 }  // namespace DBXSync

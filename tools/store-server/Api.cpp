@@ -24,12 +24,10 @@ constexpr const char* kArgHeader = "Dropbox-API-Arg";
 constexpr const char* kArgSource = "HTTP header \"Dropbox-API-Arg\"";
 constexpr std::size_t kChunkBytes = 1024 * 1024;
 
-const std::vector<ArgField> kCommitFields = {{"path", ArgType::String, true},
-                                             {"mode", ArgType::Mode},
-                                             {"autorename", ArgType::Bool},
-                                             {"client_modified", ArgType::String},
-                                             {"mute", ArgType::Bool},
-                                             {"strict_conflict", ArgType::Bool}};
+const std::vector<ArgField> kCommitFields = {
+    {"path", ArgType::String, true}, {"mode", ArgType::Mode},
+    {"autorename", ArgType::Bool},   {"client_modified", ArgType::String},
+    {"mute", ArgType::Bool},         {"strict_conflict", ArgType::Bool}};
 const std::vector<ArgField> kCursorFields = {{"session_id", ArgType::String, true},
                                              {"offset", ArgType::Offset, true}};
 
@@ -74,8 +72,8 @@ class FileSource {
             bufferSize_ = std::min(length, kChunkBytes);
             buffer_ = std::make_unique_for_overwrite<char[]>(bufferSize_);
         }
-        const ssize_t got = ::pread(fd_, buffer_.get(), std::min(length, bufferSize_),
-                                    static_cast<off_t>(offset));
+        const ssize_t got =
+            ::pread(fd_, buffer_.get(), std::min(length, bufferSize_), static_cast<off_t>(offset));
         return got > 0 && sink.write(buffer_.get(), static_cast<std::size_t>(got));
     }
 
@@ -139,16 +137,20 @@ auto BeforeBody(const httplib::Request& request, const httplib::ContentReader& r
     }
 }
 
-// A hash of the call's own bytes when its arguments name the hash they must have.
-std::optional<ContentHasher> CallHasher(const Json& arguments) {
-    if (!arguments.contains("content_hash")) return std::nullopt;
-    return ContentHasher();
-}
-
-void CheckCallHash(const Json& arguments, std::optional<ContentHasher>& hasher) {
-    if (hasher && hasher->FinishHex() != arguments["content_hash"].get<std::string>()) {
+// Receives a session call's body after the session's offset; returns its length. A call whose
+// arguments name a content_hash must bring bytes of that hash.
+std::uint64_t ReceiveIntoSession(const httplib::Request& request,
+                                 const httplib::ContentReader& reader, const Json& arguments,
+                                 UploadSessions::Append& append, std::uint64_t limit) {
+    std::optional<ContentHasher> callHasher;
+    if (arguments.contains("content_hash")) callHasher.emplace();
+    const std::uint64_t received =
+        ReceiveBody(request, reader, append.Fd(), append.Offset(), limit,
+                    {&append.Hasher(), callHasher ? &*callHasher : nullptr});
+    if (callHasher && callHasher->FinishHex() != arguments["content_hash"].get<std::string>()) {
         throw ApiError({"content_hash_mismatch"});
     }
+    return received;
 }
 
 class OpenFile {
@@ -308,13 +310,12 @@ void Api::AddRpc(httplib::Server& server, const std::string& endpoint, std::vect
     });
 }
 
-void Api::AddContent(httplib::Server& server, const std::string& endpoint,
-                     ContentHandler handler) {
-    server.Post(endpoint, [this, handler](const httplib::Request& request,
-                                          httplib::Response& response,
-                                          const httplib::ContentReader& reader) {
-        (this->*handler)(request, response, reader);
-    });
+void Api::AddContent(httplib::Server& server, const std::string& endpoint, ContentHandler handler) {
+    server.Post(endpoint,
+                [this, handler](const httplib::Request& request, httplib::Response& response,
+                                const httplib::ContentReader& reader) {
+                    (this->*handler)(request, response, reader);
+                });
 }
 
 Json Api::UploadArguments(const httplib::Request& request, const std::vector<ArgField>& fields) {
@@ -368,11 +369,8 @@ void Api::StartSession(const httplib::Request& request, httplib::Response& respo
         });
         const std::string id = sessions_.Start(false);
         auto append = sessions_.Claim(id, 0, {}, false);
-        std::optional<ContentHasher> callHasher = CallHasher(arguments);
         const std::uint64_t received =
-            ReceiveBody(request, reader, append.Fd(), 0, uploadLimit_,
-                        {&append.Hasher(), callHasher ? &*callHasher : nullptr});
-        CheckCallHash(arguments, callHasher);
+            ReceiveIntoSession(request, reader, arguments, append, uploadLimit_);
         append.Commit(received, arguments.value("close", false));
         AnswerJson(response, 200, Json{{"session_id", id}});
     });
@@ -391,11 +389,8 @@ void Api::AppendToSession(const httplib::Request& request, httplib::Response& re
             return sessions_.Claim(cursor["session_id"].get<std::string>(),
                                    cursor["offset"].get<std::uint64_t>(), {}, false);
         });
-        std::optional<ContentHasher> callHasher = CallHasher(arguments);
         const std::uint64_t received =
-            ReceiveBody(request, reader, append.Fd(), append.Offset(), uploadLimit_,
-                        {&append.Hasher(), callHasher ? &*callHasher : nullptr});
-        CheckCallHash(arguments, callHasher);
+            ReceiveIntoSession(request, reader, arguments, append, uploadLimit_);
         append.Commit(received, arguments.value("close", false));
         AnswerJson(response, 200, nullptr);
     });
@@ -412,17 +407,13 @@ void Api::FinishSession(const httplib::Request& request, httplib::Response& resp
                                                   {"content_hash", ArgType::String}});
             const Json& cursor = arguments["cursor"];
             CheckFields(cursor, std::string(kArgSource) + ": 'cursor'", kCursorFields);
-            CheckFields(arguments["commit"], std::string(kArgSource) + ": 'commit'",
-                        kCommitFields);
+            CheckFields(arguments["commit"], std::string(kArgSource) + ": 'commit'", kCommitFields);
             commit = CommitOf(arguments["commit"]);
             return sessions_.Claim(cursor["session_id"].get<std::string>(),
                                    cursor["offset"].get<std::uint64_t>(), {"lookup_failed"}, true);
         });
-        std::optional<ContentHasher> callHasher = CallHasher(arguments);
         const std::uint64_t received =
-            ReceiveBody(request, reader, append.Fd(), append.Offset(), uploadLimit_,
-                        {&append.Hasher(), callHasher ? &*callHasher : nullptr});
-        CheckCallHash(arguments, callHasher);
+            ReceiveIntoSession(request, reader, arguments, append, uploadLimit_);
         commit.staged = append.File();
         commit.contentHash = ContentHasher(append.Hasher()).FinishHex();
         Json stored;

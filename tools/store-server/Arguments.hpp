@@ -25,8 +25,7 @@ struct ArgField {
 Json ParseArguments(std::string_view text, std::string_view source,
                     const std::vector<ArgField>& fields);
 // The same checks for a JSON object inside the arguments; `where` names it.
-void CheckFields(const Json& object, const std::string& where,
-                 const std::vector<ArgField>& fields);
+void CheckFields(const Json& object, const std::string& where, const std::vector<ArgField>& fields);
 
 // Every header value must be header-safe: printable ASCII (and tab) only.
 void CheckHeaderSafe(const httplib::Request& request);

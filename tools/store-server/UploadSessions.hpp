@@ -67,6 +67,7 @@ class UploadSessions {
     // another call is appending) or, unless `finishing`, closed.
     Append Claim(const std::string& id, std::uint64_t offset,
                  const std::vector<std::string>& lookupTags, bool finishing);
+
   private:
     void Forget(const std::string& id);
     struct Session {

@@ -27,7 +27,8 @@ struct Answer {
 // with --data or --data-binary the bytes with their length.
 class ExampleCaller {
   public:
-    explicit ExampleCaller(const testsupport::Store& store) : store_(store), curl_(curl_easy_init()) {}
+    explicit ExampleCaller(const testsupport::Store& store)
+        : store_(store), curl_(curl_easy_init()) {}
     ~ExampleCaller() { curl_easy_cleanup(curl_); }
 
     Answer Post(const std::string& endpoint, const std::vector<std::string>& headers,
@@ -35,7 +36,8 @@ class ExampleCaller {
         Answer answer;
         curl_easy_reset(curl_);
         curl_slist* list = nullptr;
-        list = curl_slist_append(list, (std::string("Authorization: Bearer ") + testsupport::kToken).c_str());
+        list = curl_slist_append(
+            list, (std::string("Authorization: Bearer ") + testsupport::kToken).c_str());
         for (const auto& header : headers) list = curl_slist_append(list, header.c_str());
         curl_easy_setopt(curl_, CURLOPT_URL, (store_.Url() + endpoint).c_str());
         curl_easy_setopt(curl_, CURLOPT_CAINFO, store_.CaFile().c_str());
@@ -43,7 +45,8 @@ class ExampleCaller {
         curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, "POST");
         if (data) {
             curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, data->data());
-            curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(data->size()));
+            curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(data->size()));
         }
         curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &Collect);
         curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &answer.body);
@@ -69,7 +72,8 @@ class ExampleCaller {
         std::string lower = line.substr(0, std::min(line.size(), name.size()));
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (lower == name) {
-            *static_cast<std::string*>(result) = line.substr(name.size() + 1, line.find('\r') - name.size() - 1);
+            *static_cast<std::string*>(result) =
+                line.substr(name.size() + 1, line.find('\r') - name.size() - 1);
         }
         return size * count;
     }
@@ -105,26 +109,35 @@ TEST(DocumentedExamples, EveryEndpointAnswersItsExampleOnOneConnection) {
     };
     const std::vector<std::function<Step()>> steps = {
         [&] {
-            return Step{"create_folder_v2", "/2/files/create_folder_v2", {kJson},
-                        R"({"autorename":false,"path":"/Homework/math"})", 200,
+            return Step{"create_folder_v2",
+                        "/2/files/create_folder_v2",
+                        {kJson},
+                        R"({"autorename":false,"path":"/Homework/math"})",
+                        200,
                         [&](const Answer& a) {
                             EXPECT_EQ(Body(a)["metadata"]["path_display"], "/Homework/math");
                             writePrimes();
                         }};
         },
         [&] {
-            return Step{"get_metadata", "/2/files/get_metadata", {kJson},
+            return Step{"get_metadata",
+                        "/2/files/get_metadata",
+                        {kJson},
                         R"({"include_deleted":false,"include_has_explicit_shared_members":false,)"
                         R"("include_media_info":false,"path":"/Homework/math"})",
-                        200, [](const Answer& a) { EXPECT_EQ(Body(a)[".tag"], "folder"); }};
+                        200,
+                        [](const Answer& a) { EXPECT_EQ(Body(a)[".tag"], "folder"); }};
         },
         [&] {
-            return Step{"list_folder", "/2/files/list_folder", {kJson},
+            return Step{"list_folder",
+                        "/2/files/list_folder",
+                        {kJson},
                         R"({"include_deleted":false,"include_has_explicit_shared_members":false,)"
                         R"("include_media_info":false,"include_mounted_folders":true,)"
                         R"("include_non_downloadable_files":true,"path":"/Homework/math",)"
                         R"("recursive":false})",
-                        200, [&](const Answer& a) {
+                        200,
+                        [&](const Answer& a) {
                             const Json page = Body(a);
                             ASSERT_EQ(page["entries"].size(), 1u) << a.body;
                             EXPECT_EQ(page["entries"][0]["name"], "Prime_Numbers.txt");
@@ -132,82 +145,114 @@ TEST(DocumentedExamples, EveryEndpointAnswersItsExampleOnOneConnection) {
                         }};
         },
         [&] {
-            return Step{"list_folder/continue", "/2/files/list_folder/continue", {kJson},
-                        Json{{"cursor", cursor}}.dump(), 200,
+            return Step{"list_folder/continue",
+                        "/2/files/list_folder/continue",
+                        {kJson},
+                        Json{{"cursor", cursor}}.dump(),
+                        200,
                         [](const Answer& a) { EXPECT_FALSE(Body(a)["has_more"].get<bool>()); }};
         },
         [&] {
             // The POST without a body and without Content-Length.
-            return Step{"download", "/2/files/download",
+            return Step{"download",
+                        "/2/files/download",
                         {R"(Dropbox-API-Arg: {"path":"/Homework/math/Prime_Numbers.txt"})"},
-                        std::nullopt, 200, [](const Answer& a) {
+                        std::nullopt,
+                        200,
+                        [](const Answer& a) {
                             EXPECT_EQ(a.body, "2 3 5 7 11");
                             EXPECT_EQ(Json::parse(a.result)["size"], 10);
                         }};
         },
         [&] {
-            return Step{"download without its argument", "/2/files/download", {}, std::nullopt,
-                        400, [](const Answer& a) {
+            return Step{"download without its argument",
+                        "/2/files/download",
+                        {},
+                        std::nullopt,
+                        400,
+                        [](const Answer& a) {
                             EXPECT_TRUE(a.body.find("Dropbox-API-Arg") != std::string::npos)
                                 << a.body;
                         }};
         },
         [&] {
-            return Step{"get_metadata without a body", "/2/files/get_metadata", {kJson},
-                        std::nullopt, 400, [](const Answer& a) {
-                            EXPECT_TRUE(a.body.find("could not decode input as JSON") !=
-                                        std::string::npos)
-                                << a.body;
-                        }};
+            return Step{
+                "get_metadata without a body",
+                "/2/files/get_metadata",
+                {kJson},
+                std::nullopt,
+                400,
+                [](const Answer& a) {
+                    EXPECT_TRUE(a.body.find("could not decode input as JSON") != std::string::npos)
+                        << a.body;
+                }};
         },
         [&] {
-            return Step{"upload", "/2/files/upload",
+            return Step{"upload",
+                        "/2/files/upload",
                         {R"(Dropbox-API-Arg: {"autorename":false,"mode":"add","mute":false,)"
                          R"("path":"/Homework/math/Matrices.txt","strict_conflict":false})",
                          kOctets},
-                        "[[1, 0], [0, 1]]", 200,
+                        "[[1, 0], [0, 1]]",
+                        200,
                         [](const Answer& a) { EXPECT_EQ(Body(a)["size"], 16); }};
         },
         [&] {
-            return Step{"upload_session/start", "/2/files/upload_session/start",
-                        {R"(Dropbox-API-Arg: {"close":false})", kOctets}, "[[2, 0], ", 200,
+            return Step{"upload_session/start",
+                        "/2/files/upload_session/start",
+                        {R"(Dropbox-API-Arg: {"close":false})", kOctets},
+                        "[[2, 0], ",
+                        200,
                         [&](const Answer& a) {
                             session = Body(a)["session_id"];
                             EXPECT_TRUE(std::regex_match(session, std::regex("[0-9a-f]{16}")));
                         }};
         },
         [&] {
-            return Step{"upload_session/append_v2", "/2/files/upload_session/append_v2",
+            return Step{"upload_session/append_v2",
+                        "/2/files/upload_session/append_v2",
                         {R"(Dropbox-API-Arg: {"close":false,"cursor":{"offset":9,"session_id":")" +
                              session + R"("}})",
                          kOctets},
-                        "[0, 2]]", 200, [](const Answer& a) { EXPECT_EQ(a.body, "null"); }};
+                        "[0, 2]]",
+                        200,
+                        [](const Answer& a) { EXPECT_EQ(a.body, "null"); }};
         },
         [&] {
-            return Step{"upload_session/finish", "/2/files/upload_session/finish",
-                        {R"(Dropbox-API-Arg: {"commit":{"autorename":true,"mode":"add","mute":false,)"
-                         R"("path":"/Homework/math/Matrices.txt","strict_conflict":false},)"
-                         R"("cursor":{"offset":16,"session_id":")" +
-                             session + R"("}})",
-                         kOctets},
-                        "", 200, [&](const Answer& a) {
-                            EXPECT_EQ(Body(a)["name"], "Matrices (1).txt");
-                            std::ifstream in(store.Root() / "Homework" / "math" / "Matrices (1).txt");
-                            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
-                                      "[[2, 0], [0, 2]]");
-                        }};
+            return Step{
+                "upload_session/finish",
+                "/2/files/upload_session/finish",
+                {R"(Dropbox-API-Arg: {"commit":{"autorename":true,"mode":"add","mute":false,)"
+                 R"("path":"/Homework/math/Matrices.txt","strict_conflict":false},)"
+                 R"("cursor":{"offset":16,"session_id":")" +
+                     session + R"("}})",
+                 kOctets},
+                "",
+                200,
+                [&](const Answer& a) {
+                    EXPECT_EQ(Body(a)["name"], "Matrices (1).txt");
+                    std::ifstream in(store.Root() / "Homework" / "math" / "Matrices (1).txt");
+                    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+                              "[[2, 0], [0, 2]]");
+                }};
         },
         [&] {
-            return Step{"delete_v2", "/2/files/delete_v2", {kJson},
-                        R"({"path":"/Homework/math/Prime_Numbers.txt"})", 200,
+            return Step{"delete_v2",
+                        "/2/files/delete_v2",
+                        {kJson},
+                        R"({"path":"/Homework/math/Prime_Numbers.txt"})",
+                        200,
                         [](const Answer& a) { EXPECT_EQ(Body(a)["metadata"][".tag"], "file"); }};
         },
         [&] {
-            return Step{"move_v2", "/2/files/move_v2", {kJson},
+            return Step{"move_v2",
+                        "/2/files/move_v2",
+                        {kJson},
                         R"({"allow_ownership_transfer":false,"allow_shared_folder":false,)"
                         R"("autorename":false,"from_path":"/Homework/math",)"
                         R"("to_path":"/Homework/algebra"})",
-                        200, [](const Answer& a) {
+                        200,
+                        [](const Answer& a) {
                             EXPECT_EQ(Body(a)["metadata"]["path_lower"], "/homework/algebra");
                         }};
         },

@@ -29,7 +29,8 @@ TEST(FaultRuleTest, ReadsKindValuePatternAndCount) {
         {"truncate:/2/files/download:1", FaultKind::Truncate, 0, "/2/files/download", 1, 0},
         {"badjson:/2/files/upload:1", FaultKind::BadJson, 0, "/2/files/upload", 1, 0},
         {"noresult:/2/files/download:*", FaultKind::NoResult, 0, "/2/files/download", -1, 0},
-        {"endless=3:/2/files/list_folder*:*", FaultKind::Endless, 3, "/2/files/list_folder*", -1, 0},
+        {"endless=3:/2/files/list_folder*:*", FaultKind::Endless, 3, "/2/files/list_folder*", -1,
+         0},
         {"oversize:/2/files/download", FaultKind::Oversize, 300L << 20, "/2/files/download", 1, 0},
         {"dropafter:/2/files/upload_session/append_v2:1:2", FaultKind::DropAfter, 0,
          "/2/files/upload_session/append_v2", 1, 2},
@@ -45,9 +46,9 @@ TEST(FaultRuleTest, ReadsKindValuePatternAndCount) {
 }
 
 TEST(FaultRuleTest, RefusesTextThatIsNoRule) {
-    for (const char* text : {"", "delay", "boom:/x", "delay:x", "delay:/x:abc", "delay=-1:/x",
-                             "delay=abc:/x", "delay:/x:-2", "delay::1", "delay:/x:1:",
-                             "delay:/x:1:2:3"}) {
+    for (const char* text :
+         {"", "delay", "boom:/x", "delay:x", "delay:/x:abc", "delay=-1:/x", "delay=abc:/x",
+          "delay:/x:-2", "delay::1", "delay:/x:1:", "delay:/x:1:2:3"}) {
         EXPECT_THROW(FaultRule::Parse(text), std::invalid_argument) << text;
     }
 }

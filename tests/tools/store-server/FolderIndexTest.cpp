@@ -45,21 +45,21 @@ TEST_F(FolderIndexTest, FollowsEveryChangeMadeBesideIt) {
     const std::vector<Step> steps = {
         {"a name in another case", [] {}, root, "report.pdf", "Report.PDF"},
         {"a file made", [&] { Make(root / "New.txt"); }, root, "new.txt", "New.txt"},
-        {"a file renamed, old name",
-         [&] { fs::rename(root / "New.txt", root / "Renamed.TXT"); }, root, "new.txt",
-         std::nullopt},
+        {"a file renamed, old name", [&] { fs::rename(root / "New.txt", root / "Renamed.TXT"); },
+         root, "new.txt", std::nullopt},
         {"a file renamed, new name", [] {}, root, "renamed.txt", "Renamed.TXT"},
         {"a file removed", [&] { fs::remove(root / "Renamed.TXT"); }, root, "renamed.txt",
          std::nullopt},
         {"names differing in case", [&] { Make(root / "report.pdf"); }, root, "report.pdf",
          "Report.PDF"},
-        {"the least of them removed", [&] { fs::remove(root / "Report.PDF"); }, root,
-         "report.pdf", "report.pdf"},
+        {"the least of them removed", [&] { fs::remove(root / "Report.PDF"); }, root, "report.pdf",
+         "report.pdf"},
         {"a folder moved keeps its names", [&] { fs::rename(root / "Sub", root / "Moved"); },
          root / "Moved", "inside.txt", "Inside.txt"},
         {"a file made in the moved folder", [&] { Make(root / "Moved" / "Later.txt"); },
          root / "Moved", "later.txt", "Later.txt"},
-        {"a folder made again under a name", [&] {
+        {"a folder made again under a name",
+         [&] {
              fs::remove_all(root / "Moved");
              fs::create_directory(root / "Moved");
              Make(root / "Moved" / "Fresh.txt");

@@ -76,16 +76,17 @@ TEST_F(UploadSessionsTest, ASessionStoresItsPiecesInOrderUnderTheWholeFilesHash)
     CallOk("upload_session/append_v2", {{"cursor", Cursor(session, 2 * piece)}, {"close", true}},
            whole.substr(2 * piece, piece));
     // A closed session takes no more appends, but its finish may still carry bytes.
-    const auto stored = CallOk("upload_session/finish", Finish(session, 3 * piece, "/Big/Whole.bin"),
-                               whole.substr(3 * piece));
+    const auto stored =
+        CallOk("upload_session/finish", Finish(session, 3 * piece, "/Big/Whole.bin"),
+               whole.substr(3 * piece));
     EXPECT_EQ(stored["path_display"], "/Big/Whole.bin");
     EXPECT_EQ(stored["size"], whole.size());
     EXPECT_EQ(stored["content_hash"], ExpectedHash(whole));
     EXPECT_FALSE(stored.contains(".tag"));
     EXPECT_EQ(ReadFile(store_->Root() / "Big" / "Whole.bin"), whole);
     // A finished session is gone.
-    const auto again = CallRefused("upload_session/finish",
-                                   Finish(session, whole.size(), "/Big/Again.bin"), "");
+    const auto again =
+        CallRefused("upload_session/finish", Finish(session, whole.size(), "/Big/Again.bin"), "");
     EXPECT_TRUE(again["error_summary"].get<std::string>().starts_with("lookup_failed/not_found/"));
 }
 
@@ -102,18 +103,35 @@ TEST_F(UploadSessionsTest, SessionErrorsCarryTheirSummariesAndTheOffsetReached) 
         Json error;  // the error object, when the case checks all of it
     };
     const Case cases[] = {
-        {"upload_session/append_v2", {{"cursor", Cursor("no-such-session", 0)}}, "x",
-         "not_found/", {{".tag", "not_found"}}},
-        {"upload_session/append_v2", {{"cursor", Cursor(open, 3)}}, "x", "incorrect_offset/",
+        {"upload_session/append_v2",
+         {{"cursor", Cursor("no-such-session", 0)}},
+         "x",
+         "not_found/",
+         {{".tag", "not_found"}}},
+        {"upload_session/append_v2",
+         {{"cursor", Cursor(open, 3)}},
+         "x",
+         "incorrect_offset/",
          {{".tag", "incorrect_offset"}, {"correct_offset", 5}}},
-        {"upload_session/append_v2", {{"cursor", Cursor(closed, 3)}}, "x", "closed/",
+        {"upload_session/append_v2",
+         {{"cursor", Cursor(closed, 3)}},
+         "x",
+         "closed/",
          {{".tag", "closed"}}},
         {"upload_session/append_v2",
-         {{"cursor", Cursor(open, 5)}, {"content_hash", ExpectedHash("other")}}, "x",
-         "content_hash_mismatch/", nullptr},
-        {"upload_session/finish", Finish("no-such-session", 0, "/x"), "", "lookup_failed/not_found/",
+         {{"cursor", Cursor(open, 5)}, {"content_hash", ExpectedHash("other")}},
+         "x",
+         "content_hash_mismatch/",
+         nullptr},
+        {"upload_session/finish",
+         Finish("no-such-session", 0, "/x"),
+         "",
+         "lookup_failed/not_found/",
          {{".tag", "lookup_failed"}, {"lookup_failed", {{".tag", "not_found"}}}}},
-        {"upload_session/finish", Finish(open, 9, "/x"), "", "lookup_failed/incorrect_offset/",
+        {"upload_session/finish",
+         Finish(open, 9, "/x"),
+         "",
+         "lookup_failed/incorrect_offset/",
          {{".tag", "lookup_failed"},
           {"lookup_failed", {{".tag", "incorrect_offset"}, {"correct_offset", 5}}}}},
         {"upload_session/finish", Finish(open, 5, "/TAKEN.txt"), "", "path/conflict/file/",
@@ -122,11 +140,20 @@ TEST_F(UploadSessionsTest, SessionErrorsCarryTheirSummariesAndTheOffsetReached) 
          "path/conflict/folder/", nullptr},
         {"upload_session/finish", Finish(open, 5, "/taken.txt/below"), "",
          "path/conflict/file_ancestor/", nullptr},
-        {"upload_session/start", {{"close", false}}, std::string(kLimit + 1, 'x'),
-         "payload_too_large/", {{".tag", "payload_too_large"}}},
-        {"upload_session/append_v2", {{"cursor", Cursor(open, 5)}}, std::string(kLimit + 1, 'x'),
-         "payload_too_large/", nullptr},
-        {"upload", {{"path", "/too-large.bin"}}, std::string(kLimit + 1, 'x'), "payload_too_large/",
+        {"upload_session/start",
+         {{"close", false}},
+         std::string(kLimit + 1, 'x'),
+         "payload_too_large/",
+         {{".tag", "payload_too_large"}}},
+        {"upload_session/append_v2",
+         {{"cursor", Cursor(open, 5)}},
+         std::string(kLimit + 1, 'x'),
+         "payload_too_large/",
+         nullptr},
+        {"upload",
+         {{"path", "/too-large.bin"}},
+         std::string(kLimit + 1, 'x'),
+         "payload_too_large/",
          nullptr},
     };
     for (const auto& c : cases) {
@@ -184,8 +211,9 @@ TEST_F(UploadSessionsTest, MalformedSessionArgumentsAreRefusedInPlainText) {
     for (const auto& argument : cases) {
         const auto response = Call("upload_session/append_v2", argument, "x");
         EXPECT_EQ(response.status, 400) << argument << ": " << response.Text();
-        EXPECT_TRUE(response.Text().starts_with("Error in call to API function "
-                                                "\"files/upload_session/append_v2\""))
+        EXPECT_TRUE(
+            response.Text().starts_with("Error in call to API function "
+                                        "\"files/upload_session/append_v2\""))
             << response.Text();
     }
     const auto concurrent =
@@ -196,12 +224,12 @@ TEST_F(UploadSessionsTest, MalformedSessionArgumentsAreRefusedInPlainText) {
 }
 
 TEST_F(UploadSessionsTest, ABodyOverTheLimitIsRefusedAndItsConnectionClosed) {
-    const auto response =
-        Call("upload", {{"path", "/over.bin"}, {"mode", "overwrite"}}, std::string(kLimit + 1, 'x'));
+    const auto response = Call("upload", {{"path", "/over.bin"}, {"mode", "overwrite"}},
+                               std::string(kLimit + 1, 'x'));
     EXPECT_EQ(response.status, 409);
     EXPECT_EQ(response.Header("Connection"), "close");
-    const auto at = Call("upload", {{"path", "/at.bin"}, {"mode", "overwrite"}},
-                         std::string(kLimit, 'x'));
+    const auto at =
+        Call("upload", {{"path", "/at.bin"}, {"mode", "overwrite"}}, std::string(kLimit, 'x'));
     EXPECT_EQ(at.status, 200) << at.Text();
 }
 
