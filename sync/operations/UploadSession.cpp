@@ -83,8 +83,14 @@ class SessionUpload : public std::enable_shared_from_this<SessionUpload> {
             std::max<std::uint64_t>(_settings.chunkBytes, 1), total - _offset));
         ProgressCallback progress;
         if (_onProgress) {
-            progress = [onProgress = _onProgress, base = _offset, length, total](double fraction) {
-                onProgress(std::min(0.99, (static_cast<double>(base) + fraction * length) / total));
+            // A chunk sent again starts from its beginning; the bar never goes back.
+            progress = [onProgress = _onProgress, reported = _reported, base = _offset, length,
+                        total](double fraction) {
+                const double done =
+                    std::min(0.99, (static_cast<double>(base) + fraction * length) / total);
+                if (done <= *reported) return;
+                *reported = done;
+                onProgress(done);
             };
         }
         _layer->MakeDropboxContentUploadRequest(
@@ -156,6 +162,8 @@ class SessionUpload : public std::enable_shared_from_this<SessionUpload> {
     const UploadSessionSettings _settings;
     const ResultCallback<std::shared_ptr<DBXFile>> _onResult;
     const ProgressCallback _onProgress;
+    // The largest fraction reported; progress runs on the HTTP thread only.
+    const std::shared_ptr<double> _reported = std::make_shared<double>(0.0);
     std::string _sessionId;
     std::uint64_t _offset = 0;
     std::int32_t _failures = 0;
