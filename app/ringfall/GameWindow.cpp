@@ -18,6 +18,7 @@ platform::WindowOptions WindowOptionsOf(const Options& options, bool offscreen) 
     window.fullscreen = options.fullscreen && !offscreen;
     window.hidden = offscreen;
     window.samples = offscreen ? 0 : kSamples;
+    window.gles = options.gles;
     return window;
 }
 

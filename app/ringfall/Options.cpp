@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <cstdlib>
 #include <ostream>
 #include <string_view>
 
@@ -13,6 +14,7 @@ constexpr const char* USAGE =
     "usage: ringfall [--headless | --screenshot FILE] [--level L] [--seed S] [--frames N]\n"
     "                [--input FILE] [--autoplay [--reaction-ms MS]] [--levels K]\n"
     "                [--trace FILE] [--size WxH] [--fullscreen] [--show-fps]\n"
+    "                [--gles]\n"
     "                [--data-dir DIR] [--assets DIR] [--verbose]\n"
     "                [--remote-settings FILE] [--ad-networks FILE] [--sync-config FILE]\n"
     "                [--demo-store]\n"
@@ -40,6 +42,8 @@ constexpr const char* USAGE =
     "                   headless)\n"
     "  --fullscreen     start in full screen\n"
     "  --show-fps       draw the frame rate\n"
+    "  --gles           draw with OpenGL ES 3.0 instead of OpenGL 3.3 core (also\n"
+    "                   RINGFALL_GLES=1)\n"
     "  --data-dir DIR   keep preferences and caches in DIR\n"
     "                   (default: $XDG_DATA_HOME/ringfall or ~/.local/share/ringfall;\n"
     "                   headless: a fresh temporary folder, removed at exit)\n"
@@ -123,6 +127,7 @@ void AddOptions(CLI::App& app, Options& options, std::string& size) {
     app.add_option("--size", size)->check(A_SIZE);
     app.add_flag("--fullscreen", options.fullscreen);
     app.add_flag("--show-fps", options.showFps);
+    app.add_flag("--gles", options.gles);
     app.add_option("--data-dir", options.dataDir)->check(A_PATH);
     app.add_option("--assets", options.assetsDir)->check(A_PATH);
     app.add_option("--remote-settings", options.remoteSettingsFile)->check(A_PATH);
@@ -190,6 +195,9 @@ std::optional<Options> ParseOptions(std::span<const std::string> args, std::ostr
     } else if (!options.headless) {
         options.screenWidth = 540;
         options.screenHeight = 960;
+    }
+    if (const char* gles = std::getenv("RINGFALL_GLES"); gles && std::string_view(gles) == "1") {
+        options.gles = true;
     }
     exitCode = 0;
     return options;

@@ -32,6 +32,8 @@ struct Options {
     bool fullscreen = false;
     bool showFps = false;
     bool verbose = false;
+    // An OpenGL ES 3.0 context instead of OpenGL 3.3 core (--gles or RINGFALL_GLES=1).
+    bool gles = false;
 };
 
 // Parses the arguments after the program's name. Returns none when the program is to end at

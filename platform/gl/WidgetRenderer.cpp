@@ -7,8 +7,7 @@
 namespace platform {
 namespace {
 
-const char* const kVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
+const char* const kVertex = R"(layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aLocal;
 uniform vec2 uViewport;
@@ -22,8 +21,7 @@ void main() {
 )";
 
 // Fill 1 keeps the left part, 2 the bottom part, 3 a sector turning from the top.
-const char* const kFragment = R"(#version 330 core
-in vec2 vUv;
+const char* const kFragment = R"(in vec2 vUv;
 in vec2 vLocal;
 uniform sampler2D uTexture;
 uniform vec4 uColor;

@@ -15,7 +15,7 @@ namespace platform {
 
 // Draws a widget layout over what is in the framebuffer: images (plain, sliced, filled)
 // tinted by their colour, then texts. A held button and everything on it are drawn
-// darker. Needs a current GL 3.3 context.
+// darker. Needs a current OpenGL 3.3 core or ES 3.0 context.
 class WidgetRenderer {
   public:
     // How much darker a held button is drawn.

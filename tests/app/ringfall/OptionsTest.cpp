@@ -27,7 +27,8 @@ TEST(GameOptions, ValuesInBothSpellings) {
     const Parsed parsed =
         Parse({"--headless", "--level=1000000", "--seed", "18446744073709551615", "--frames=0",
                "--levels", "3", "--size", "720x1280", "--input", "in.txt",
-               "--remote-settings=remote.json", "--ad-networks", "ads.json", "--verbose"});
+               "--remote-settings=remote.json", "--ad-networks", "ads.json", "--verbose",
+               "--gles"});
     ASSERT_TRUE(parsed.options) << parsed.err;
     EXPECT_EQ(parsed.exitCode, 0);
     EXPECT_TRUE(parsed.options->headless);
@@ -41,6 +42,7 @@ TEST(GameOptions, ValuesInBothSpellings) {
     EXPECT_EQ(parsed.options->remoteSettingsFile, "remote.json");
     EXPECT_EQ(parsed.options->adNetworksFile, "ads.json");
     EXPECT_TRUE(parsed.options->verbose);
+    EXPECT_TRUE(parsed.options->gles);
 }
 
 TEST(GameOptions, TheScreenSizeDependsOnTheMode) {
