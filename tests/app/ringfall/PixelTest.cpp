@@ -201,6 +201,40 @@ TEST_P(OnBothContexts, TheHudDrawsBothLevelNumbers) {
         << "the two digits must differ to tell them apart";
 }
 
+// At half the render scale only the 3D scene is drawn at fewer pixels: the level numbers'
+// glyphs on their badges are the same pixels as at full scale, the scene's are not.
+TEST_P(OnBothContexts, AtHalfScaleTheHudStaysSharp) {
+    Start(7);
+    Frames(2);
+    const platform::Texture2D full = *image_;
+    const platform::Text& number = *Ui().m_gameUI->m_txtNumL;
+    const Ink glyphs = InkIn(RectOf(number.gameObject()), [](Rgb p) { return p.g > 166; });
+    ASSERT_GT(glyphs.count, 50);
+    Stop();
+    options_.renderScale = 0.5f;
+    options_.renderScaleGiven = true;
+    Start(7);
+    Frames(2);
+    EXPECT_EQ(window_->RenderScale(), 0.5f);
+    int hudDiffering = 0;
+    int sceneDiffering = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
+            bool differs = false;
+            for (size_t c = 0; c < 3; ++c) {
+                differs |= std::abs(full.Pixels()[i + c] - image_->Pixels()[i + c]) > 1;
+            }
+            const int up = kHeight - 1 - y;
+            const bool onGlyphs = x >= glyphs.low.x && x <= glyphs.high.x && up >= glyphs.low.y &&
+                                  up <= glyphs.high.y;
+            (onGlyphs ? hudDiffering : sceneDiffering) += differs;
+        }
+    }
+    EXPECT_EQ(hudDiffering, 0);
+    EXPECT_GT(sceneDiffering, 1000) << "the scene is drawn at fewer pixels";
+}
+
 // What the tower hides is left out of the picture; with every piece drawn, the same moment
 // has the same pixels. The bot plays on between looks: the tower spins, rings break, the
 // camera follows the ball down.
