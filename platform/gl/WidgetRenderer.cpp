@@ -20,8 +20,27 @@ void main() {
 }
 )";
 
-// Fill 1 keeps the left part, 2 the bottom part, 3 a sector turning from the top.
 const char* const kFragment = R"(in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * uColor;
+}
+)";
+
+// A plain colour needs no texture: on software GL its lookup is most of the pixel's cost.
+const char* const kSolidFragment = R"(uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    fragColor = uColor;
+}
+)";
+
+// Fill 1 keeps the left part, 2 the bottom part, 3 a sector turning from the top. Apart from
+// the plain program: a shader that may discard pixels draws slower on software GL, and
+// its pixels cannot hide what is under them.
+const char* const kFilledFragment = R"(in vec2 vUv;
 in vec2 vLocal;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
@@ -45,6 +64,33 @@ void main() {
 
 constexpr long kForgetLinesAfter = 120;
 
+// Whether the pixels of `region` (in texture pixels, rows top to bottom) and one pixel round
+// it are all fully opaque: smooth filtering inside the region reads none but these.
+bool Opaque(const Texture2D& texture, const Rect& region) {
+    if (texture.Pixels().empty()) return false;
+    const int x0 = std::max(0, static_cast<int>(std::floor(region.x)) - 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(region.y)) - 1);
+    const int x1 =
+        std::min(texture.Width(), static_cast<int>(std::ceil(region.x + region.width)) + 1);
+    const int y1 =
+        std::min(texture.Height(), static_cast<int>(std::ceil(region.y + region.height)) + 1);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (texture.Pixels()[(static_cast<size_t>(y) * texture.Width() + x) * 4 + 3] != 255) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Whether a quad of `pixels` on screen shows `texels` of its texture with no texel smaller than
+// a pixel (a hair's breadth of rounding allowed).
+bool Magnified(glm::vec2 pixels, glm::vec2 texels) {
+    return std::abs(pixels.x) >= std::abs(texels.x) * 0.9999f &&
+           std::abs(pixels.y) >= std::abs(texels.y) * 0.9999f;
+}
+
 Color Shaded(Color c, float shade) {
     return {c.r * shade, c.g * shade, c.b * shade, c.a};
 }
@@ -52,10 +98,23 @@ Color Shaded(Color c, float shade) {
 }  // namespace
 
 WidgetRenderer::WidgetRenderer(GpuTextureCache& textures, FontLibrary& fonts)
-    : textures_(textures), fonts_(fonts), program_("widgets", kVertex, kFragment) {
+    : textures_(textures),
+      fonts_(fonts),
+      plain_("widgets", kVertex, kFragment),
+      filled_("filled widgets", kVertex, kFilledFragment),
+      solid_("solid widgets", kVertex, kSolidFragment) {
     buffer_.Attribute(0, 2, sizeof(Vertex), offsetof(Vertex, position));
     buffer_.Attribute(1, 2, sizeof(Vertex), offsetof(Vertex, uv));
     buffer_.Attribute(2, 2, sizeof(Vertex), offsetof(Vertex, local));
+    glGenSamplers(1, &magnifying_);
+    glSamplerParameteri(magnifying_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(magnifying_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(magnifying_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(magnifying_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+WidgetRenderer::~WidgetRenderer() {
+    glDeleteSamplers(1, &magnifying_);
 }
 
 void WidgetRenderer::Draw(const WidgetLayout& layout, glm::ivec2 viewport, const Button* held) {
@@ -64,10 +123,13 @@ void WidgetRenderer::Draw(const WidgetLayout& layout, glm::ivec2 viewport, const
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
+    blending_ = true;
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.Use();
-    program_.Set("uViewport", glm::vec2(viewport));
-    program_.Set("uTexture", 0);
+    for (const GlProgram* program : {&filled_, &plain_, &solid_}) {
+        program->Use();
+        program->Set("uViewport", glm::vec2(viewport));
+        program->Set("uTexture", 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     for (const auto& entry : layout.entries()) {
         float shade = 1;
@@ -80,18 +142,54 @@ void WidgetRenderer::Draw(const WidgetLayout& layout, glm::ivec2 viewport, const
         if (entry.text) DrawText(entry, layout.scale(), shade);
     }
     glDisable(GL_BLEND);
+    blending_ = false;
+    glBindSampler(0, 0);
     glBindVertexArray(0);
     std::erase_if(
         lines_, [this](const auto& line) { return frame_ - line.second.used > kForgetLinesAfter; });
+    std::erase_if(opacity_, [](const auto& entry) { return entry.second.sprite.expired(); });
+}
+
+const WidgetRenderer::Opacity& WidgetRenderer::OpacityOf(
+    const std::shared_ptr<const Sprite>& shared) {
+    const Sprite& sprite = *shared;
+    Opacity& opacity = opacity_[&sprite];
+    const std::uint64_t revision = sprite.texture ? sprite.texture->Revision() : 0;
+    // The address may belong to a new sprite after the old one died.
+    if (opacity.sprite.lock() != shared || opacity.revision != revision) {
+        opacity.sprite = shared;
+        opacity.revision = revision;
+        opacity.whole = sprite.texture && Opaque(*sprite.texture, sprite.rect);
+        const glm::vec4 b = sprite.border;
+        const Rect middle{sprite.rect.x + b.x, sprite.rect.y + b.w, sprite.rect.width - b.x - b.z,
+                          sprite.rect.height - b.y - b.w};
+        opacity.middle = opacity.whole || (sprite.texture && middle.width > 0 &&
+                                           middle.height > 0 && Opaque(*sprite.texture, middle));
+    }
+    return opacity;
 }
 
 void WidgetRenderer::DrawQuads(const std::vector<Vertex>& vertices, GLuint texture,
-                               const Color& color, int fill, float amount, bool clockwise) {
+                               const Color& color, int fill, float amount, bool clockwise,
+                               bool opaque, bool magnified) {
     if (vertices.empty()) return;
-    program_.Set("uColor", glm::vec4(color.r, color.g, color.b, color.a));
-    program_.Set("uFill", fill);
-    program_.Set("uAmount", amount);
-    program_.Set("uClockwise", clockwise ? 1 : 0);
+    // Where no texel is smaller than a pixel, the texture's mipmaps are never read: a sampler
+    // that has none gives the same pixels, and a software GL skips working out the level.
+    glBindSampler(0, magnified ? magnifying_ : 0);
+    const GlProgram& program = fill != 0 ? filled_ : texture == textures_.White() ? solid_ : plain_;
+    program.Use();
+    program.Set("uColor", glm::vec4(color.r, color.g, color.b, color.a));
+    if (fill != 0) {
+        program.Set("uFill", fill);
+        program.Set("uAmount", amount);
+        program.Set("uClockwise", clockwise ? 1 : 0);
+    }
+    // Opaque pixels come out the same with blending or without; without, a software GL drops
+    // what it had still to draw under them.
+    if (opaque == blending_) {
+        blending_ = !opaque;
+        blending_ ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+    }
     glBindTexture(GL_TEXTURE_2D, texture);
     buffer_.Upload(vertices.data(), vertices.size() * sizeof(Vertex));
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
@@ -101,18 +199,37 @@ void WidgetRenderer::DrawImage(const WidgetLayout::Entry& entry, float scale, fl
     const Image& image = *entry.image;
     const WidgetLayout::Rect& rect = entry.rect;
     if (image.color.a <= 0 || rect.size.x <= 0 || rect.size.y <= 0) return;
-    std::vector<Vertex> vertices;
-    auto quad = [&](glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1) {
+    int fill = 0;
+    if (image.type == Image::Type::Filled) {
+        fill = image.fillMethod == Image::FillMethod::Horizontal ? 1
+               : image.fillMethod == Image::FillMethod::Vertical ? 2
+                                                                 : 3;
+        if (image.fillAmount <= 0) return;
+    }
+    const Sprite* sprite = image.sprite.get();
+    const bool sliced = image.type == Image::Type::Sliced && sprite;
+    // The parts whose every pixel is opaque; a plain colour (no sprite) is opaque throughout.
+    bool opaqueWhole = false, opaqueMiddle = false;
+    if (fill == 0 && image.color.a >= 1) {
+        const Opacity* opacity = sprite ? &OpacityOf(image.sprite) : nullptr;
+        opaqueWhole = !opacity || (!sliced && opacity->whole);
+        opaqueMiddle = opacity && sliced && opacity->middle;
+    }
+    std::vector<Vertex> blended, opaque;
+    glm::vec2 texels(1, 1);
+    bool magnified = true;
+    auto quad = [&](glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1, bool isOpaque) {
+        magnified = magnified && Magnified(p1 - p0, (uv1 - uv0) * texels);
         auto at = [&](glm::vec2 p, glm::vec2 uv) {
             return Vertex{p, uv, (p - rect.min) / rect.size};
         };
         // uv0 is the top-left of the texture region, p0 the bottom-left on screen.
         const Vertex a = at(p0, {uv0.x, uv1.y}), b = at({p1.x, p0.y}, uv1),
                      c = at(p1, {uv1.x, uv0.y}), d = at({p0.x, p1.y}, uv0);
+        auto& vertices = isOpaque ? opaque : blended;
         vertices.insert(vertices.end(), {a, b, c, a, c, d});
     };
-    const Sprite* sprite = image.sprite.get();
-    glm::vec2 uvMin(0, 0), uvMax(1, 1), texels(1, 1);
+    glm::vec2 uvMin(0, 0), uvMax(1, 1);
     if (sprite && sprite->texture && sprite->texture->Width() > 0) {
         texels = {sprite->texture->Width(), sprite->texture->Height()};
         uvMin = glm::vec2(sprite->rect.x, sprite->rect.y) / texels;
@@ -121,7 +238,7 @@ void WidgetRenderer::DrawImage(const WidgetLayout::Entry& entry, float scale, fl
             texels;
     }
     const glm::vec2 low = rect.min, high = rect.min + rect.size;
-    if (image.type == Image::Type::Sliced && sprite) {
+    if (sliced) {
         // The border keeps its size in layout units, shrunk when the widget is smaller.
         const glm::vec4 b = sprite->border;
         const float units = sprite->pixelsPerUnit > 0 ? 1 / sprite->pixelsPerUnit : 1;
@@ -138,23 +255,18 @@ void WidgetRenderer::DrawImage(const WidgetLayout::Entry& entry, float scale, fl
         for (int j = 0; j < 3; ++j) {
             for (int i = 0; i < 3; ++i) {
                 if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
-                quad({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j + 1]},
-                     {us[i + 1], vs[j]});
+                quad({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j + 1]}, {us[i + 1], vs[j]},
+                     opaqueMiddle && i == 1 && j == 1);
             }
         }
     } else {
-        quad(low, high, uvMin, uvMax);
-    }
-    int fill = 0;
-    if (image.type == Image::Type::Filled) {
-        fill = image.fillMethod == Image::FillMethod::Horizontal ? 1
-               : image.fillMethod == Image::FillMethod::Vertical ? 2
-                                                                 : 3;
-        if (image.fillAmount <= 0) return;
+        quad(low, high, uvMin, uvMax, opaqueWhole);
     }
     const GLuint texture = sprite ? textures_.Get(sprite->texture) : textures_.White();
-    DrawQuads(vertices, texture, Shaded(image.color, shade), fill,
-              std::clamp(image.fillAmount, 0.0f, 1.0f), image.fillClockwise);
+    const Color color = Shaded(image.color, shade);
+    const float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    DrawQuads(blended, texture, color, fill, amount, image.fillClockwise, false, magnified);
+    DrawQuads(opaque, texture, color, fill, amount, image.fillClockwise, true, magnified);
 }
 
 const std::shared_ptr<const Texture2D>& WidgetRenderer::LineImage(const std::string& text,
@@ -194,7 +306,8 @@ void WidgetRenderer::DrawText(const WidgetLayout::Entry& entry, float scale, flo
             const glm::vec2 p1 = p0 + size;
             const Vertex a{p0, {0, 1}, {0, 0}}, b{{p1.x, p0.y}, {1, 1}, {1, 0}},
                 c{p1, {1, 0}, {1, 1}}, d{{p0.x, p1.y}, {0, 0}, {0, 1}};
-            DrawQuads({a, b, c, a, c, d}, textures_.Get(image), color, 0, 1, true);
+            DrawQuads({a, b, c, a, c, d}, textures_.Get(image), color, 0, 1, true, false,
+                      Magnified(p1 - p0, size));
         }
     };
     if (text.shadowColor.a > 0) draw(text.shadowOffset * scale, Shaded(text.shadowColor, shade));

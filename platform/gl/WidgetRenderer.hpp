@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gl/GlProgram.hpp"
@@ -22,6 +24,9 @@ class WidgetRenderer {
     static constexpr float kHeldShade = 0.8f;
 
     WidgetRenderer(GpuTextureCache& textures, FontLibrary& fonts);
+    ~WidgetRenderer();
+    WidgetRenderer(const WidgetRenderer&) = delete;
+    WidgetRenderer& operator=(const WidgetRenderer&) = delete;
 
     void Draw(const WidgetLayout& layout, glm::ivec2 viewport, const Button* held);
 
@@ -35,19 +40,33 @@ class WidgetRenderer {
         std::shared_ptr<const Texture2D> image;
         long used = 0;
     };
+    // Which parts of a sprite's texture are opaque: all of it, its sliced middle.
+    struct Opacity {
+        std::weak_ptr<const Sprite> sprite;
+        std::uint64_t revision = 0;
+        bool whole = false;
+        bool middle = false;
+    };
 
     void DrawImage(const WidgetLayout::Entry& entry, float scale, float shade);
     void DrawText(const WidgetLayout::Entry& entry, float scale, float shade);
+    // Opaque quads are drawn without blending; magnified ones without reading mipmaps.
     void DrawQuads(const std::vector<Vertex>& vertices, GLuint texture, const Color& color,
-                   int fill, float amount, bool clockwise);
+                   int fill, float amount, bool clockwise, bool opaque, bool magnified);
+    const Opacity& OpacityOf(const std::shared_ptr<const Sprite>& sprite);
     const std::shared_ptr<const Texture2D>& LineImage(const std::string& text, int pixels,
                                                       bool bold);
 
     GpuTextureCache& textures_;
     FontLibrary& fonts_;
-    GlProgram program_;
+    GlProgram plain_;
+    GlProgram filled_;
+    GlProgram solid_;
     StreamBuffer buffer_;
+    bool blending_ = true;
+    GLuint magnifying_ = 0;
     std::map<std::tuple<bool, int, std::string>, Line> lines_;
+    std::unordered_map<const Sprite*, Opacity> opacity_;
     long frame_ = 0;
 };
 
