@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <sstream>
+
+#include "platform/gl/HiddenQuads.hpp"
 
 namespace platform {
 namespace {
@@ -64,24 +67,31 @@ void main() {
 
 constexpr long kForgetLinesAfter = 120;
 
-// Whether the pixels of `region` (in texture pixels, rows top to bottom) and one pixel round
-// it are all fully opaque: smooth filtering inside the region reads none but these.
-bool Opaque(const Texture2D& texture, const Rect& region) {
-    if (texture.Pixels().empty()) return false;
+// What the pixels of `region` (in texture pixels, rows top to bottom) and one pixel round it
+// are like: smooth filtering inside the region reads none but these.
+WidgetRenderer::Look LookOf(const Texture2D& texture, const Rect& region) {
+    if (texture.Pixels().empty() || region.width <= 0 || region.height <= 0) return {};
     const int x0 = std::max(0, static_cast<int>(std::floor(region.x)) - 1);
     const int y0 = std::max(0, static_cast<int>(std::floor(region.y)) - 1);
     const int x1 =
         std::min(texture.Width(), static_cast<int>(std::ceil(region.x + region.width)) + 1);
     const int y1 =
         std::min(texture.Height(), static_cast<int>(std::ceil(region.y + region.height)) + 1);
+    const auto* first = &texture.Pixels()[(static_cast<size_t>(y0) * texture.Width() + x0) * 4];
+    WidgetRenderer::Look look{true, true, std::nullopt};
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            if (texture.Pixels()[(static_cast<size_t>(y) * texture.Width() + x) * 4 + 3] != 255) {
-                return false;
-            }
+            const auto* pixel =
+                &texture.Pixels()[(static_cast<size_t>(y) * texture.Width() + x) * 4];
+            look.opaque = look.opaque && pixel[3] == 255;
+            look.uniform = look.uniform && std::equal(pixel, pixel + 4, first);
+            if (!look.opaque && !look.uniform) return look;
         }
     }
-    return true;
+    if (look.uniform && std::all_of(first, first + 4, [](auto c) { return c == 0 || c == 255; })) {
+        look.flat = glm::vec4(first[0], first[1], first[2], first[3]) / 255.0f;
+    }
+    return look;
 }
 
 // Whether a quad of `pixels` on screen shows `texels` of its texture with no texel smaller than
@@ -106,15 +116,19 @@ WidgetRenderer::WidgetRenderer(GpuTextureCache& textures, FontLibrary& fonts)
     buffer_.Attribute(0, 2, sizeof(Vertex), offsetof(Vertex, position));
     buffer_.Attribute(1, 2, sizeof(Vertex), offsetof(Vertex, uv));
     buffer_.Attribute(2, 2, sizeof(Vertex), offsetof(Vertex, local));
-    glGenSamplers(1, &magnifying_);
-    glSamplerParameteri(magnifying_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glSamplerParameteri(magnifying_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameteri(magnifying_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(magnifying_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    for (auto [sampler, filter] :
+         {std::pair(&smooth_, GL_LINEAR), std::pair(&texels_, GL_NEAREST)}) {
+        glGenSamplers(1, sampler);
+        glSamplerParameteri(*sampler, GL_TEXTURE_MIN_FILTER, filter);
+        glSamplerParameteri(*sampler, GL_TEXTURE_MAG_FILTER, filter);
+        glSamplerParameteri(*sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(*sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
 }
 
 WidgetRenderer::~WidgetRenderer() {
-    glDeleteSamplers(1, &magnifying_);
+    glDeleteSamplers(1, &smooth_);
+    glDeleteSamplers(1, &texels_);
 }
 
 void WidgetRenderer::Draw(const WidgetLayout& layout, glm::ivec2 viewport, const Button* held) {
@@ -131,15 +145,23 @@ void WidgetRenderer::Draw(const WidgetLayout& layout, glm::ivec2 viewport, const
         program->Set("uTexture", 0);
     }
     glActiveTexture(GL_TEXTURE0);
-    for (const auto& entry : layout.entries()) {
-        float shade = 1;
+    const auto& entries = layout.entries();
+    std::vector<float> shades(entries.size(), 1.0f);
+    std::vector<ImageDraw> images(entries.size());
+    quads_.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
         if (held) {
-            for (const GameObject* o = entry.object; o; o = o->parent()) {
-                if (o == &held->gameObject()) shade = kHeldShade;
+            for (const GameObject* o = entries[i].object; o; o = o->parent()) {
+                if (o == &held->gameObject()) shades[i] = kHeldShade;
             }
         }
-        if (entry.image) DrawImage(entry, layout.scale(), shade);
-        if (entry.text) DrawText(entry, layout.scale(), shade);
+        quads_[i].clear();
+        if (entries[i].image) images[i] = LayOut(entries[i], layout.scale(), shades[i], quads_[i]);
+    }
+    DropHidden(quads_);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].image) DrawImage(entries[i], images[i], quads_[i]);
+        if (entries[i].text) DrawText(entries[i], layout.scale(), shades[i]);
     }
     glDisable(GL_BLEND);
     blending_ = false;
@@ -159,23 +181,26 @@ const WidgetRenderer::Opacity& WidgetRenderer::OpacityOf(
     if (opacity.sprite.lock() != shared || opacity.revision != revision) {
         opacity.sprite = shared;
         opacity.revision = revision;
-        opacity.whole = sprite.texture && Opaque(*sprite.texture, sprite.rect);
         const glm::vec4 b = sprite.border;
         const Rect middle{sprite.rect.x + b.x, sprite.rect.y + b.w, sprite.rect.width - b.x - b.z,
                           sprite.rect.height - b.y - b.w};
-        opacity.middle = opacity.whole || (sprite.texture && middle.width > 0 &&
-                                           middle.height > 0 && Opaque(*sprite.texture, middle));
+        opacity.whole = sprite.texture ? LookOf(*sprite.texture, sprite.rect) : Look{};
+        opacity.middle = sprite.texture ? LookOf(*sprite.texture, middle) : Look{};
     }
     return opacity;
 }
 
 void WidgetRenderer::DrawQuads(const std::vector<Vertex>& vertices, GLuint texture,
                                const Color& color, int fill, float amount, bool clockwise,
-                               bool opaque, bool magnified) {
+                               bool opaque, Sampling sampling) {
     if (vertices.empty()) return;
     // Where no texel is smaller than a pixel, the texture's mipmaps are never read: a sampler
     // that has none gives the same pixels, and a software GL skips working out the level.
-    glBindSampler(0, magnified ? magnifying_ : 0);
+    // Where every pixel's centre is a texel's, the texel is what smooth filtering gives, and
+    // reading it alone is cheaper still.
+    glBindSampler(0, sampling == Sampling::Mipmapped ? 0
+                     : sampling == Sampling::Smooth  ? smooth_
+                                                     : texels_);
     const GlProgram& program = fill != 0 ? filled_ : texture == textures_.White() ? solid_ : plain_;
     program.Use();
     program.Set("uColor", glm::vec4(color.r, color.g, color.b, color.a));
@@ -195,39 +220,48 @@ void WidgetRenderer::DrawQuads(const std::vector<Vertex>& vertices, GLuint textu
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
 }
 
-void WidgetRenderer::DrawImage(const WidgetLayout::Entry& entry, float scale, float shade) {
+WidgetRenderer::ImageDraw WidgetRenderer::LayOut(const WidgetLayout::Entry& entry, float scale,
+                                                 float shade, std::vector<ScreenQuad>& quads) {
     const Image& image = *entry.image;
     const WidgetLayout::Rect& rect = entry.rect;
-    if (image.color.a <= 0 || rect.size.x <= 0 || rect.size.y <= 0) return;
-    int fill = 0;
+    ImageDraw draw;
+    if (image.color.a <= 0 || rect.size.x <= 0 || rect.size.y <= 0) return draw;
     if (image.type == Image::Type::Filled) {
-        fill = image.fillMethod == Image::FillMethod::Horizontal ? 1
-               : image.fillMethod == Image::FillMethod::Vertical ? 2
-                                                                 : 3;
-        if (image.fillAmount <= 0) return;
+        draw.fill = image.fillMethod == Image::FillMethod::Horizontal ? 1
+                    : image.fillMethod == Image::FillMethod::Vertical ? 2
+                                                                      : 3;
+        if (image.fillAmount <= 0) return draw;
     }
     const Sprite* sprite = image.sprite.get();
     const bool sliced = image.type == Image::Type::Sliced && sprite;
-    // The parts whose every pixel is opaque; a plain colour (no sprite) is opaque throughout.
-    bool opaqueWhole = false, opaqueMiddle = false;
-    if (fill == 0 && image.color.a >= 1) {
+    // The parts whose every pixel is opaque, and those of one colour; a plain colour (no
+    // sprite) is both throughout. A fill's edge is neither.
+    ScreenQuad whole, middle;
+    draw.color = Shaded(image.color, shade);
+    if (draw.fill == 0) {
         const Opacity* opacity = sprite ? &OpacityOf(image.sprite) : nullptr;
-        opaqueWhole = !opacity || (!sliced && opacity->whole);
-        opaqueMiddle = opacity && sliced && opacity->middle;
+        const Look look = !opacity ? Look{true, true, glm::vec4(1)}
+                          : sliced ? opacity->middle
+                                   : opacity->whole;
+        ScreenQuad& part = sliced ? middle : whole;
+        part.opaque = look.opaque && image.color.a >= 1;
+        part.uniform = look.uniform;
+        part.flat = look.flat.has_value();
+        if (look.flat) {
+            const glm::vec4 c =
+                *look.flat * glm::vec4(draw.color.r, draw.color.g, draw.color.b, draw.color.a);
+            draw.flatColor = {c.r, c.g, c.b, c.a};
+        }
     }
-    std::vector<Vertex> blended, opaque;
     glm::vec2 texels(1, 1);
-    bool magnified = true;
-    auto quad = [&](glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1, bool isOpaque) {
-        magnified = magnified && Magnified(p1 - p0, (uv1 - uv0) * texels);
-        auto at = [&](glm::vec2 p, glm::vec2 uv) {
-            return Vertex{p, uv, (p - rect.min) / rect.size};
-        };
-        // uv0 is the top-left of the texture region, p0 the bottom-left on screen.
-        const Vertex a = at(p0, {uv0.x, uv1.y}), b = at({p1.x, p0.y}, uv1),
-                     c = at(p1, {uv1.x, uv0.y}), d = at({p0.x, p1.y}, uv0);
-        auto& vertices = isOpaque ? opaque : blended;
-        vertices.insert(vertices.end(), {a, b, c, a, c, d});
+    // uv0 is the top-left of the texture region, p0 the bottom-left on screen.
+    auto quad = [&](glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1, ScreenQuad kind) {
+        draw.magnified = draw.magnified && Magnified(p1 - p0, (uv1 - uv0) * texels);
+        kind.min = p0;
+        kind.max = p1;
+        kind.uvAtMin = {uv0.x, uv1.y};
+        kind.uvAtMax = {uv1.x, uv0.y};
+        quads.push_back(kind);
     };
     glm::vec2 uvMin(0, 0), uvMax(1, 1);
     if (sprite && sprite->texture && sprite->texture->Width() > 0) {
@@ -256,17 +290,42 @@ void WidgetRenderer::DrawImage(const WidgetLayout::Entry& entry, float scale, fl
             for (int i = 0; i < 3; ++i) {
                 if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
                 quad({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j + 1]}, {us[i + 1], vs[j]},
-                     opaqueMiddle && i == 1 && j == 1);
+                     i == 1 && j == 1 ? middle : ScreenQuad{});
             }
         }
     } else {
-        quad(low, high, uvMin, uvMax, opaqueWhole);
+        quad(low, high, uvMin, uvMax, whole);
     }
-    const GLuint texture = sprite ? textures_.Get(sprite->texture) : textures_.White();
-    const Color color = Shaded(image.color, shade);
-    const float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
-    DrawQuads(blended, texture, color, fill, amount, image.fillClockwise, false, magnified);
-    DrawQuads(opaque, texture, color, fill, amount, image.fillClockwise, true, magnified);
+    draw.texture = sprite ? textures_.Get(sprite->texture) : textures_.White();
+    draw.amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    draw.clockwise = image.fillClockwise;
+    return draw;
+}
+
+void WidgetRenderer::DrawImage(const WidgetLayout::Entry& entry, const ImageDraw& draw,
+                               const std::vector<ScreenQuad>& quads) {
+    // Blended and opaque, textured and flat.
+    std::vector<Vertex> lists[2][2];
+    const WidgetLayout::Rect& rect = entry.rect;
+    for (const ScreenQuad& q : quads) {
+        auto at = [&](glm::vec2 p, glm::vec2 uv) {
+            return Vertex{p, uv, (p - rect.min) / rect.size};
+        };
+        const Vertex a = at(q.min, q.uvAtMin),
+                     b = at({q.max.x, q.min.y}, {q.uvAtMax.x, q.uvAtMin.y}),
+                     c = at(q.max, q.uvAtMax),
+                     d = at({q.min.x, q.max.y}, {q.uvAtMin.x, q.uvAtMax.y});
+        auto& list = lists[q.opaque][q.flat];
+        list.insert(list.end(), {a, b, c, a, c, d});
+    }
+    const Sampling sampling = draw.magnified ? Sampling::Smooth : Sampling::Mipmapped;
+    for (bool opaque : {false, true}) {
+        DrawQuads(lists[opaque][false], draw.texture, draw.color, draw.fill, draw.amount,
+                  draw.clockwise, opaque, sampling);
+        // A part of one colour needs no texture: its colour is the texel's times the image's.
+        DrawQuads(lists[opaque][true], textures_.White(), draw.flatColor, 0, 1, true, opaque,
+                  sampling);
+    }
 }
 
 const std::shared_ptr<const Texture2D>& WidgetRenderer::LineImage(const std::string& text,
@@ -307,7 +366,7 @@ void WidgetRenderer::DrawText(const WidgetLayout::Entry& entry, float scale, flo
             const Vertex a{p0, {0, 1}, {0, 0}}, b{{p1.x, p0.y}, {1, 1}, {1, 0}},
                 c{p1, {1, 0}, {1, 1}}, d{{p0.x, p1.y}, {0, 0}, {0, 1}};
             DrawQuads({a, b, c, a, c, d}, textures_.Get(image), color, 0, 1, true, false,
-                      Magnified(p1 - p0, size));
+                      Sampling::Texels);
         }
     };
     if (text.shadowColor.a > 0) draw(text.shadowOffset * scale, Shaded(text.shadowColor, shade));
