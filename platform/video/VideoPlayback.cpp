@@ -10,7 +10,6 @@
 #include "platform/core/Log.hpp"
 
 namespace platform {
-
 namespace {
 
 // The decoder keeps ahead of the pictures with time to spare; the frame's own threads (a
