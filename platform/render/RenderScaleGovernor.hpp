@@ -37,8 +37,9 @@ class RenderScaleGovernor {
     std::array<float, kWindow> window_{};
     std::size_t frames_ = 0;
     int earlyWindows_ = 0;
-    // The window after a change still holds the frames of the change itself.
-    bool settling_ = false;
+    // The window after a change still holds the frames of the change itself, and the first
+    // window those of the start (shaders compiled, meshes uploaded).
+    bool settling_ = true;
 };
 
 }  // namespace platform

@@ -32,11 +32,14 @@ std::vector<Change> Feed(RenderScaleGovernor& governor, long frames,
     return changes;
 }
 
-TEST(RenderScaleGovernor, EarlyFramesAndSingleHitchesKeepTheFullScale) {
+TEST(RenderScaleGovernor, EarlyFramesSingleHitchesAndASlowStartKeepTheFullScale) {
     RenderScaleGovernor governor(kBudget);
-    // Two frames of three times the budget in every window of thirty.
-    const auto changes = Feed(
-        governor, 6000, [](float, long frame) { return frame % 15 == 7 ? 50 * kMs : 5 * kMs; });
+    // A first window of slow frames, then two frames of three times the budget in every window
+    // of thirty.
+    const auto changes = Feed(governor, 6000, [](float, long frame) {
+        if (frame < static_cast<long>(RenderScaleGovernor::kWindow)) return 100 * kMs;
+        return frame % 15 == 7 ? 50 * kMs : 5 * kMs;
+    });
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(governor.Scale(), 1.0f);
 }
@@ -44,13 +47,14 @@ TEST(RenderScaleGovernor, EarlyFramesAndSingleHitchesKeepTheFullScale) {
 TEST(RenderScaleGovernor, LateFramesLowerItStepByStepToTheSmallestAndEarlyOnesRaiseItAgain) {
     RenderScaleGovernor governor(kBudget);
     const long window = RenderScaleGovernor::kWindow;
-    // One step for each late window; the window after a step is not judged.
+    // One step for each late window; the first window and the one after a step are not
+    // judged.
     const auto down = Feed(governor, 40 * window, [](float, long) { return 25 * kMs; });
-    EXPECT_EQ(down, (std::vector<Change>{{window - 1, 0.9f},
-                                         {3 * window - 1, 0.8f},
-                                         {5 * window - 1, 0.7f},
-                                         {7 * window - 1, 0.6f},
-                                         {9 * window - 1, 0.5f}}));
+    EXPECT_EQ(down, (std::vector<Change>{{2 * window - 1, 0.9f},
+                                         {4 * window - 1, 0.8f},
+                                         {6 * window - 1, 0.7f},
+                                         {8 * window - 1, 0.6f},
+                                         {10 * window - 1, 0.5f}}));
     // Frames this quick are early at every step: one step up for each four early windows.
     const long start = 40 * window;
     const auto up = Feed(
