@@ -169,25 +169,25 @@ void WidgetRenderer::Draw(const WidgetLayout& layout, glm::ivec2 viewport, const
     glBindVertexArray(0);
     std::erase_if(
         lines_, [this](const auto& line) { return frame_ - line.second.used > kForgetLinesAfter; });
-    std::erase_if(opacity_, [](const auto& entry) { return entry.second.sprite.expired(); });
+    std::erase_if(looks_, [](const auto& entry) { return entry.second.sprite.expired(); });
 }
 
-const WidgetRenderer::Opacity& WidgetRenderer::OpacityOf(
+const WidgetRenderer::SpriteLook& WidgetRenderer::SpriteLookOf(
     const std::shared_ptr<const Sprite>& shared) {
     const Sprite& sprite = *shared;
-    Opacity& opacity = opacity_[&sprite];
+    SpriteLook& look = looks_[&sprite];
     const std::uint64_t revision = sprite.texture ? sprite.texture->Revision() : 0;
     // The address may belong to a new sprite after the old one died.
-    if (opacity.sprite.lock() != shared || opacity.revision != revision) {
-        opacity.sprite = shared;
-        opacity.revision = revision;
+    if (look.sprite.lock() != shared || look.revision != revision) {
+        look.sprite = shared;
+        look.revision = revision;
         const glm::vec4 b = sprite.border;
         const Rect middle{sprite.rect.x + b.x, sprite.rect.y + b.w, sprite.rect.width - b.x - b.z,
                           sprite.rect.height - b.y - b.w};
-        opacity.whole = sprite.texture ? LookOf(*sprite.texture, sprite.rect) : Look{};
-        opacity.middle = sprite.texture ? LookOf(*sprite.texture, middle) : Look{};
+        look.whole = sprite.texture ? LookOf(*sprite.texture, sprite.rect) : Look{};
+        look.middle = sprite.texture ? LookOf(*sprite.texture, middle) : Look{};
     }
-    return opacity;
+    return look;
 }
 
 void WidgetRenderer::DrawQuads(const std::vector<Vertex>& vertices, GLuint texture,
@@ -239,10 +239,10 @@ WidgetRenderer::ImageDraw WidgetRenderer::LayOut(const WidgetLayout::Entry& entr
     ScreenQuad whole, middle;
     draw.color = Shaded(image.color, shade);
     if (draw.fill == 0) {
-        const Opacity* opacity = sprite ? &OpacityOf(image.sprite) : nullptr;
-        const Look look = !opacity ? Look{true, true, glm::vec4(1)}
-                          : sliced ? opacity->middle
-                                   : opacity->whole;
+        const SpriteLook* known = sprite ? &SpriteLookOf(image.sprite) : nullptr;
+        const Look look = !known   ? Look{true, true, glm::vec4(1)}
+                          : sliced ? known->middle
+                                   : known->whole;
         ScreenQuad& part = sliced ? middle : whole;
         part.opaque = look.opaque && image.color.a >= 1;
         part.uniform = look.uniform;

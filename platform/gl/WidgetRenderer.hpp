@@ -52,7 +52,7 @@ class WidgetRenderer {
         long used = 0;
     };
     // What a sprite's texture is like: all of it, its sliced middle.
-    struct Opacity {
+    struct SpriteLook {
         std::weak_ptr<const Sprite> sprite;
         std::uint64_t revision = 0;
         Look whole;
@@ -81,7 +81,7 @@ class WidgetRenderer {
     // Opaque quads are drawn without blending.
     void DrawQuads(const std::vector<Vertex>& vertices, GLuint texture, const Color& color,
                    int fill, float amount, bool clockwise, bool opaque, Sampling sampling);
-    const Opacity& OpacityOf(const std::shared_ptr<const Sprite>& sprite);
+    const SpriteLook& SpriteLookOf(const std::shared_ptr<const Sprite>& sprite);
     const std::shared_ptr<const Texture2D>& LineImage(const std::string& text, int pixels,
                                                       bool bold);
 
@@ -95,7 +95,7 @@ class WidgetRenderer {
     GLuint smooth_ = 0;
     GLuint texels_ = 0;
     std::map<std::tuple<bool, int, std::string>, Line> lines_;
-    std::unordered_map<const Sprite*, Opacity> opacity_;
+    std::unordered_map<const Sprite*, SpriteLook> looks_;
     std::vector<std::vector<ScreenQuad>> quads_;  // kept from frame to frame for their memory
     long frame_ = 0;
 };
