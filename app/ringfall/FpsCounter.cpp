@@ -14,7 +14,7 @@ FpsCounter::FpsCounter(platform::Scene& scene) {
     rect->anchor = {0, 1};
     rect->pivot = {0, 1};
     rect->offset = {14, -12};
-    rect->size = {200, 30};
+    rect->size = {320, 30};
     auto* text = label->AddComponent<platform::Text>();
     text->text = "-- FPS";
     text->fontSize = 20;
@@ -25,11 +25,12 @@ FpsCounter::FpsCounter(platform::Scene& scene) {
     text_ = text;
 }
 
-void FpsCounter::Add(float realDelta) {
+void FpsCounter::Add(float realDelta, float renderScale) {
     elapsed_ += realDelta;
     ++frames_;
     if (elapsed_ < kPeriod || !text_) return;
-    text_->text = std::to_string(std::lround(frames_ / elapsed_)) + " FPS";
+    text_->text = std::to_string(std::lround(frames_ / elapsed_)) + " FPS, scale " +
+                  std::to_string(std::lround(renderScale * 100)) + " %";
     elapsed_ = 0;
     frames_ = 0;
 }

@@ -1,5 +1,11 @@
 #include "app/ringfall/GameWindow.hpp"
 
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "platform/core/Clock.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/core/MainLoop.hpp"
 #include "platform/image/ImageEncoder.hpp"
 #include "platform/services/Screen.hpp"
@@ -21,6 +27,7 @@ platform::WindowOptions WindowOptionsOf(const Options& options, bool offscreen) 
     window.fullscreen = options.fullscreen && !offscreen;
     window.hidden = offscreen;
     window.samples = offscreen ? 0 : kSamples;
+    window.gles = options.gles;
     return window;
 }
 
@@ -31,6 +38,14 @@ GameWindow::GameWindow(const Options& options, bool offscreen)
       window_(WindowOptionsOf(options, offscreen)),
       sceneRenderer_(textures_),
       widgetRenderer_(textures_, fonts_) {
+    // Off screen the picture is the same at every run, unless asked otherwise.
+    const bool automatic = options.renderScaleGiven ? !options.renderScale : !offscreen;
+    if (automatic) {
+        const int rate = platform::Application::targetFrameRate();
+        governor_.emplace(1.0f / static_cast<float>(rate > 0 ? rate : 60));
+    } else {
+        fixedScale_ = options.renderScale.value_or(1.0f);
+    }
     if (offscreen) {
         target_ = std::make_unique<platform::RenderTarget>(
             glm::ivec2(options.screenWidth, options.screenHeight), kSamples);
@@ -56,6 +71,10 @@ void GameWindow::Attach(GameSession& session) {
 
 glm::ivec2 GameWindow::ScreenSize() const {
     return target_ ? target_->size() : window_.DrawableSize();
+}
+
+float GameWindow::RenderScale() const {
+    return governor_ ? governor_->Scale() : fixedScale_;
 }
 
 long GameWindow::Play(const std::atomic<bool>& stop) {
@@ -87,13 +106,27 @@ long GameWindow::Screenshot(const std::filesystem::path& file, long frames,
 }
 
 bool GameWindow::Frame(float delta) {
+    const auto start = std::chrono::steady_clock::now();
     session_->BeforeFrame();
     HandleEvents();
     session_->scene().Frame(delta);
     const bool going = session_->AfterFrame();
-    if (fps_) fps_->Add(delta);
-    ShowDrawnFrame();
+    if (fps_) fps_->Add(delta, RenderScale());
+    const float swap = ShowDrawnFrame();
     Draw();
+    if (governor_) {
+        // A swap that waits for the display says nothing of the frame's work; one that does
+        // not wait holds the software rasteriser's part of it.
+        const float work =
+            std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count() -
+            (window_.SwapsArePaced() ? swap : 0.0f);
+        const float before = governor_->Scale();
+        governor_->Add(work);
+        if (governor_->Scale() != before) {
+            platform::Log::Info("render scale " +
+                                std::to_string(std::lround(governor_->Scale() * 100)) + " %");
+        }
+    }
     return going && !quit_;
 }
 
@@ -111,10 +144,12 @@ bool GameWindow::PausedFrame() {
     return going && !quit_;
 }
 
-void GameWindow::ShowDrawnFrame() {
-    if (!drawnUnshown_) return;
+float GameWindow::ShowDrawnFrame() {
+    if (!drawnUnshown_) return 0;
+    const auto start = std::chrono::steady_clock::now();
     window_.Swap();
     drawnUnshown_ = false;
+    return std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
 }
 
 void GameWindow::HandleEvents() {
@@ -165,12 +200,23 @@ void GameWindow::HandleEvents() {
 
 void GameWindow::Draw() {
     const glm::ivec2 size = ScreenSize();
-    if (target_) {
-        target_->Bind();
+    auto bindScreen = [this] {
+        if (target_) {
+            target_->Bind();
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+    };
+    const glm::ivec2 sceneSize = platform::ScaledSize(size, RenderScale());
+    if (sceneSize == size) {
+        bindScreen();
+        sceneRenderer_.Render(session_->scene(), size);
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        scaledScene_.Bind(sceneSize);
+        sceneRenderer_.Render(session_->scene(), sceneSize);
+        bindScreen();
+        scaledScene_.DrawTo(size);
     }
-    sceneRenderer_.Render(session_->scene(), size);
     const auto layout = platform::WidgetLayout::Compute(session_->scene(), size);
     widgetRenderer_.Draw(layout, size, session_->HeldButton());
     if (!target_) {

@@ -10,8 +10,10 @@
 #include "app/ringfall/Options.hpp"
 #include "platform/gl/GpuTextureCache.hpp"
 #include "platform/gl/RenderTarget.hpp"
+#include "platform/gl/ScaledScene.hpp"
 #include "platform/gl/SceneRenderer.hpp"
 #include "platform/gl/WidgetRenderer.hpp"
+#include "platform/render/RenderScaleGovernor.hpp"
 #include "platform/widgets/FontLibrary.hpp"
 #include "platform/window/Haptics.hpp"
 #include "platform/window/InputEvents.hpp"
@@ -26,6 +28,10 @@
 //
 // For screenshots (and tests) the window stays hidden and frames are drawn off screen at
 // the screen size the options give.
+//
+// The 3D scene may be drawn at a fraction of the window's width and height and stretched
+// over it, under the screens, which are drawn at full size: a fixed fraction, or one that the
+// render scale governor chooses from the frames' times (by default in a visible window).
 class GameWindow {
   public:
     // Opens the window and sets the screen size the game reads; before the session starts.
@@ -47,6 +53,8 @@ class GameWindow {
     // The last frame drawn off screen (hidden windows only).
     platform::Texture2D ReadFrame() const;
     glm::ivec2 ScreenSize() const;
+    // The share of the screen's width and height the 3D scene is drawn at this frame.
+    float RenderScale() const;
     platform::Window& window() { return window_; }
 
   private:
@@ -56,8 +64,8 @@ class GameWindow {
     bool PausedFrame();
     // Draws the frame and hands it to GL; the next frame shows it.
     void Draw();
-    // Swaps in the frame that Draw left, if any.
-    void ShowDrawnFrame();
+    // Swaps in the frame that Draw left, if any; the seconds the swap took.
+    float ShowDrawnFrame();
 
     Options options_;
     platform::Window window_;
@@ -68,6 +76,9 @@ class GameWindow {
     platform::SceneRenderer sceneRenderer_;
     platform::WidgetRenderer widgetRenderer_;
     std::unique_ptr<platform::RenderTarget> target_;
+    platform::ScaledScene scaledScene_;
+    std::optional<platform::RenderScaleGovernor> governor_;
+    float fixedScale_ = 1;
     std::optional<FpsCounter> fps_;
     platform::InputEvents input_;
     bool quit_ = false;

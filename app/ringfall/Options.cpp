@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string_view>
@@ -14,6 +15,7 @@ constexpr const char* USAGE =
     "usage: ringfall [--headless | --screenshot FILE] [--level L] [--seed S] [--frames N]\n"
     "                [--input FILE] [--autoplay [--reaction-ms MS]] [--levels K]\n"
     "                [--trace FILE] [--size WxH] [--fullscreen] [--show-fps]\n"
+    "                [--gles] [--render-scale S]\n"
     "                [--data-dir DIR] [--assets DIR] [--verbose]\n"
     "                [--remote-settings FILE] [--ad-networks FILE] [--sync-config FILE]\n"
     "                [--demo-store]\n"
@@ -42,7 +44,13 @@ constexpr const char* USAGE =
     "  --size WxH       window or screen size in pixels (default 540x960; 1080x1920\n"
     "                   headless)\n"
     "  --fullscreen     start in full screen\n"
-    "  --show-fps       draw the frame rate\n"
+    "  --show-fps       draw the frame rate and the render scale\n"
+    "  --gles           draw with OpenGL ES 3.0 instead of OpenGL 3.3 core (also\n"
+    "                   RINGFALL_GLES=1)\n"
+    "  --render-scale S draw the 3D scene at S (0.5 to 1) of the window's width and height\n"
+    "                   and scale it up, the screens and texts at full size; auto (the\n"
+    "                   default in a window) lowers it while frames run late and raises\n"
+    "                   it again when they are early; 1 for screenshots\n"
     "  --data-dir DIR   keep preferences and caches in DIR\n"
     "                   (default: $XDG_DATA_HOME/ringfall or ~/.local/share/ringfall;\n"
     "                   headless: a fresh temporary folder, removed at exit)\n"
@@ -84,6 +92,22 @@ CLI::Validator NumberFrom(T min, T max, const std::string& what) {
         "");
 }
 
+// "auto" (none) or a scale from 0.5 to 1.
+std::optional<std::optional<float>> ParseRenderScale(std::string_view text) {
+    if (text == "auto") return std::optional<float>();
+    float value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (!(value >= 0.5f && value <= 1.0f)) return std::nullopt;
+    return std::optional<float>(value);
+}
+
+const CLI::Validator A_RENDER_SCALE(
+    [](const std::string& text) {
+        return ParseRenderScale(text) ? std::string() : "needs auto or a number from 0.5 to 1";
+    },
+    "");
+
 const CLI::Validator A_PATH(
     [](const std::string& text) { return text.empty() ? std::string("needs a path") : ""; }, "");
 
@@ -115,8 +139,9 @@ const CLI::Validator A_SIZE(
     },
     "");
 
-// Every option of the game, bound to `options`; `size` receives the text of --size.
-void AddOptions(CLI::App& app, Options& options, std::string& size) {
+// Every option of the game, bound to `options`; `size` and `scale` receive the texts of
+// --size and --render-scale.
+void AddOptions(CLI::App& app, Options& options, std::string& size, std::string& scale) {
     app.add_flag("--headless", options.headless);
     app.add_option("--screenshot", options.screenshotFile)->check(A_PATH);
     app.add_option("--level", options.level)
@@ -137,6 +162,8 @@ void AddOptions(CLI::App& app, Options& options, std::string& size) {
     app.add_option("--size", size)->check(A_SIZE);
     app.add_flag("--fullscreen", options.fullscreen);
     app.add_flag("--show-fps", options.showFps);
+    app.add_flag("--gles", options.gles);
+    app.add_option("--render-scale", scale)->check(A_RENDER_SCALE);
     app.add_option("--data-dir", options.dataDir)->check(A_PATH);
     app.add_option("--assets", options.assetsDir)->check(A_PATH);
     app.add_option("--remote-settings", options.remoteSettingsFile)->check(A_FILE);
@@ -171,8 +198,9 @@ std::optional<Options> ParseOptions(std::span<const std::string> args, std::ostr
                                     std::ostream& err, int& exitCode) {
     Options options;
     std::string size;
+    std::string scale;
     CLI::App app("", "ringfall");
-    AddOptions(app, options, size);
+    AddOptions(app, options, size, scale);
     app.set_version_flag("--version", "ringfall " RINGFALL_VERSION);
     auto usageError = [&](const std::string& message) {
         err << "ringfall: " << message << "\nTry 'ringfall --help'.\n";
@@ -207,6 +235,13 @@ std::optional<Options> ParseOptions(std::span<const std::string> args, std::ostr
     } else if (!options.headless) {
         options.screenWidth = 540;
         options.screenHeight = 960;
+    }
+    if (const auto given = ParseRenderScale(scale)) {
+        options.renderScale = *given;
+        options.renderScaleGiven = true;
+    }
+    if (const char* gles = std::getenv("RINGFALL_GLES"); gles && std::string_view(gles) == "1") {
+        options.gles = true;
     }
     exitCode = 0;
     return options;

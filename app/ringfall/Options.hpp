@@ -32,6 +32,12 @@ struct Options {
     bool fullscreen = false;
     bool showFps = false;
     bool verbose = false;
+    // An OpenGL ES 3.0 context instead of OpenGL 3.3 core (--gles or RINGFALL_GLES=1).
+    bool gles = false;
+    // The 3D scene's share of the window's width and height, 0.5 to 1; none for "auto", the
+    // governor's choice from the frame times. Unless given: auto in a window, 1 off screen.
+    std::optional<float> renderScale;
+    bool renderScaleGiven = false;
 };
 
 // Parses the arguments after the program's name. Returns none when the program is to end at

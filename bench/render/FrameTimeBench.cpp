@@ -1,10 +1,12 @@
 // Frame time of the windowed game: the bot plays a 200-ring level in a portrait window
 // (540 x 960, or --size WxH); one iteration is one whole frame (events, the game's frame,
-// drawing the scene and the screens, the swap), unpaced. Reports the median and the 95th
-// percentile in milliseconds (--frames N measures N frames instead of two minutes' worth, for
-// a quick look). A second run keeps the game-over window open over the level
-// with a small promotion video playing in it (from the demo store, as `--demo-store` starts
-// it). Run under a display large enough for the window, e.g.
+// drawing the scene and the screens, the swap), unpaced. Reports the median, the 95th
+// percentile and the worst frame in milliseconds (--frames N measures N frames instead of two
+// minutes' worth, for a quick look). A second run keeps the game-over window open over the
+// level with a small promotion video playing in it (from the demo store, as `--demo-store`
+// starts it). --gles and --render-scale S work as in the game, but the scale is 1 unless
+// given; with "auto" the governor has its frames to settle before the measured ones, and the
+// scale it settled at is reported. Run under a display large enough for the window, e.g.
 // tests/platform/window/run-with-display.sh for Xvfb and Mesa's software GL: bench/render/run.sh
 // does that.
 #include <benchmark/benchmark.h>
@@ -33,6 +35,10 @@ namespace {
 
 // Past the scripted levels and 50 loop levels, every road has 200 rings.
 constexpr int kLevel = 200;
+// Frames before the measured ones: the first compile shaders and upload meshes; under
+// "auto" the governor steps from 1 to its smallest scale in 300.
+constexpr int kWarmUpFrames = 30;
+constexpr int kSettleFrames = 900;
 
 double Percentile(std::vector<double> values, double fraction) {
     std::sort(values.begin(), values.end());
@@ -74,18 +80,27 @@ bool DrawsAtAskedSize(benchmark::State& state, GameWindow& window, const Options
     return false;
 }
 
-void MeasureFrames(benchmark::State& state, GameWindow& window) {
+void MeasureFrames(benchmark::State& state, GameWindow& window, const Options& options) {
+    const int warmUp = options.renderScale ? kWarmUpFrames : kSettleFrames;
+    for (int i = 0; i < warmUp; ++i) window.Frame(platform::MainLoop::kHeadlessFrameTime);
     std::vector<double> milliseconds;
+    float lowest = window.RenderScale(), highest = lowest;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         window.Frame(platform::MainLoop::kHeadlessFrameTime);
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(elapsed.count());
         milliseconds.push_back(elapsed.count() * 1000);
+        lowest = std::min(lowest, window.RenderScale());
+        highest = std::max(highest, window.RenderScale());
     }
     state.counters["median_ms"] = Percentile(milliseconds, 0.5);
     state.counters["p95_ms"] = Percentile(milliseconds, 0.95);
     state.counters["max_ms"] = Percentile(milliseconds, 1.0);
+    // The scale at the end, and the range it took while measured.
+    state.counters["scale"] = window.RenderScale();
+    state.counters["scale_min"] = lowest;
+    state.counters["scale_max"] = highest;
 }
 
 void WindowedFrame(benchmark::State& state, const Options& windowOptions) {
@@ -96,9 +111,7 @@ void WindowedFrame(benchmark::State& state, const Options& windowOptions) {
     if (!DrawsAtAskedSize(state, window, options)) return;
     GameSession session(options, GameData(), RINGFALL_ASSETS_DIR);
     window.Attach(session);
-    // The first frames compile shaders and upload meshes.
-    for (int i = 0; i < 30; ++i) window.Frame(platform::MainLoop::kHeadlessFrameTime);
-    MeasureFrames(state, window);
+    MeasureFrames(state, window, options);
     std::filesystem::remove_all(data_dir);
 }
 
@@ -121,23 +134,25 @@ void WindowedFrameWithSmallPromotion(benchmark::State& state, const Options& win
         return;
     }
     session.game().ui->ShowGameOver(false);
-    for (int i = 0; i < 30; ++i) window.Frame(platform::MainLoop::kHeadlessFrameTime);
-    MeasureFrames(state, window);
+    MeasureFrames(state, window, options);
     std::filesystem::remove_all(data_dir);
 }
 
 }  // namespace
 
-// The window's size goes through the game's own option parser; --frames is the bench's own;
-// the other arguments are the benchmark library's.
+// The window's size, the context and the render scale go through the game's own option parser;
+// --frames is the bench's own; the other arguments are the benchmark library's.
 int main(int argc, char** argv) {
-    std::vector<std::string> sizeArguments;
+    std::vector<std::string> gameArguments;
     std::vector<char*> benchmarkArguments{argv[0]};
     std::optional<benchmark::IterationCount> frames;
     for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--size" && i + 1 < argc) {
-            sizeArguments.insert(sizeArguments.end(), {argv[i], argv[i + 1]});
+        const std::string_view argument = argv[i];
+        if ((argument == "--size" || argument == "--render-scale") && i + 1 < argc) {
+            gameArguments.insert(gameArguments.end(), {argv[i], argv[i + 1]});
             ++i;
+        } else if (argument == "--gles") {
+            gameArguments.emplace_back(argument);
         } else if (std::string_view(argv[i]) == "--frames" && i + 1 < argc) {
             frames = std::max(1L, std::atol(argv[i + 1]));
             ++i;
@@ -146,11 +161,16 @@ int main(int argc, char** argv) {
         }
     }
     int exitCode = 0;
-    const std::optional<Options> options =
-        ParseOptions(sizeArguments, std::cout, std::cerr, exitCode);
+    std::optional<Options> options = ParseOptions(gameArguments, std::cout, std::cerr, exitCode);
     if (!options) return exitCode;
-    const std::string size =
-        "/" + std::to_string(options->screenWidth) + "x" + std::to_string(options->screenHeight);
+    if (!options->renderScaleGiven) {
+        options->renderScale = 1.0f;
+        options->renderScaleGiven = true;
+    }
+    const std::string scale = options->renderScale ? std::to_string(*options->renderScale) : "auto";
+    const std::string size = "/" + std::to_string(options->screenWidth) + "x" +
+                             std::to_string(options->screenHeight) +
+                             (options->gles ? "/gles" : "/gl") + "/scale:" + scale.substr(0, 4);
     // Two minutes of play at 60 frames a second.
     benchmark::RegisterBenchmark(("WindowedFrame" + size).c_str(), WindowedFrame, *options)
         ->Iterations(frames.value_or(7200))

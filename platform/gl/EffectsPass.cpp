@@ -8,8 +8,7 @@
 namespace platform {
 namespace {
 
-const char* const kVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* const kVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
@@ -22,8 +21,7 @@ void main() {
 }
 )";
 
-const char* const kFragment = R"(#version 330 core
-in vec2 vUv;
+const char* const kFragment = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;

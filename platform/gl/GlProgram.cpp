@@ -19,9 +19,16 @@ std::string InfoLog(GLuint object, bool program) {
     return std::string(text.data());
 }
 
+// The one source of every shader goes to either context: only its first lines differ.
+const char* Prologue() {
+    if (epoxy_is_desktop_gl()) return "#version 330 core\n";
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+}
+
 GLuint Compile(const char* name, GLenum stage, const char* source) {
     GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {Prologue(), source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -12,7 +12,9 @@ namespace platform {
 // A linked GLSL program. Needs a current GL context for its whole life.
 class GlProgram {
   public:
-    // Compiles and links; throws std::runtime_error with the driver's log on failure.
+    // Compiles and links sources without a version line: the context's version line and
+    // precisions go first (GLSL 3.30 core, or GLSL ES 3.00 with high precision).
+    // Throws std::runtime_error with the driver's log on failure.
     GlProgram(const char* name, const char* vertexSource, const char* fragmentSource);
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;

@@ -10,8 +10,7 @@ namespace platform {
 namespace {
 
 // Both programs read the same vertex and instance attributes.
-const std::string kInputs = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const std::string kInputs = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aWorld;
 layout(location = 6) in vec4 aColor;
@@ -32,7 +31,7 @@ vec3 FaceLit(vec3 color, vec3 n) {
 
 // What the eye sees on top of the material's lit colour (a highlight and a rim), and the
 // fade into the fog; `n` faces the eye.
-const std::string kEyeTerms = "#version 330 core\n" + kFaceLight + R"(
+const std::string kEyeTerms = kFaceLight + R"(
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 vec3 EyeLight(vec3 n, vec3 toEye) {

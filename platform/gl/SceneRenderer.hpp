@@ -11,7 +11,7 @@
 namespace platform {
 
 // Draws a scene through its first enabled camera: the sky gradient behind everything, the
-// meshes, then trails, particles and sprites. Needs a current GL 3.3 context.
+// meshes, then trails, particles and sprites. Needs a current OpenGL 3.3 core or ES 3.0 context.
 class SceneRenderer {
   public:
     explicit SceneRenderer(GpuTextureCache& textures);

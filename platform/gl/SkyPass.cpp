@@ -7,18 +7,17 @@
 namespace platform {
 namespace {
 
-const char* const kVertex = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
+// The corners lie at w = 1, so the colour is carried across the screen in straight lines.
+const char* const kVertex = R"(layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec3 aColor;
-noperspective out vec3 vColor;
+out vec3 vColor;
 void main() {
     vColor = aColor;
     gl_Position = vec4(aCorner.x, aCorner.y * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
-const char* const kFragment = R"(#version 330 core
-noperspective in vec3 vColor;
+const char* const kFragment = R"(in vec3 vColor;
 out vec4 fragColor;
 void main() {
     // An ordered dither of under one step of 8-bit colour hides the steps between

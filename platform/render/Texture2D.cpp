@@ -16,14 +16,16 @@ std::size_t ByteCount(int width, int height) {
 Texture2D::Texture2D(int width, int height)
     : _width(width), _height(height), _pixels(ByteCount(width, height), 0) {}
 
-void Texture2D::Assign(int width, int height, std::vector<std::uint8_t> pixels) {
+std::vector<std::uint8_t> Texture2D::Assign(int width, int height,
+                                            std::vector<std::uint8_t> pixels) {
     if (pixels.size() != ByteCount(width, height)) {
         throw std::invalid_argument("Texture2D: pixel count does not match the size");
     }
     _width = width;
     _height = height;
-    _pixels = std::move(pixels);
+    std::swap(_pixels, pixels);
     ++_revision;
+    return pixels;
 }
 
 }  // namespace platform

@@ -18,8 +18,9 @@ class Texture2D {
     // Grows with every Assign, so that the renderer knows when to upload again.
     std::uint64_t Revision() const { return _revision; }
 
-    // Replaces size and pixels; `pixels` holds width * height * 4 bytes.
-    void Assign(int width, int height, std::vector<std::uint8_t> pixels);
+    // Replaces size and pixels; `pixels` holds width * height * 4 bytes. Returns the pixels it
+    // held, for a caller that fills the same buffers again and again.
+    std::vector<std::uint8_t> Assign(int width, int height, std::vector<std::uint8_t> pixels);
 
   private:
     int _width;

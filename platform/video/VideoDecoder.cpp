@@ -74,6 +74,7 @@ struct VideoDecoder::State {
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     AVFrame* picture = nullptr;  // RGBA, as FFmpeg lays it out
+    std::function<std::vector<std::uint8_t>()> buffers;
     bool inputEnded = false;
     bool videoDrained = false;
     bool audioDrained = false;
@@ -162,6 +163,7 @@ struct VideoDecoder::State {
         }
         sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, picture->data,
                   picture->linesize);
+        if (buffers) out.pixels = buffers();
         out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 4);
         av_image_copy_to_buffer(out.pixels.data(), static_cast<int>(out.pixels.size()),
                                 picture->data, picture->linesize, AV_PIX_FMT_RGBA, out.width,
@@ -268,6 +270,10 @@ VideoDecoder::Item VideoDecoder::Next() {
         }
         s.ReadPacket();
     }
+}
+
+void VideoDecoder::SetBufferSource(std::function<std::vector<std::uint8_t>()> source) {
+    state_->buffers = std::move(source);
 }
 
 void VideoDecoder::Rewind() {

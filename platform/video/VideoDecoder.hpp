@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -61,6 +62,9 @@ class VideoDecoder {
     Item Next();
     // Back to the file's start, as if just opened.
     void Rewind();
+    // Where a picture's pixels go: a buffer of pixels no longer needed that `source` gives,
+    // or new memory when it gives an empty one.
+    void SetBufferSource(std::function<std::vector<std::uint8_t>()> source);
 
   private:
     struct State;

@@ -2,10 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "platform/core/Log.hpp"
 
 namespace platform {
+namespace {
+
+// The decoder keeps ahead of the pictures with time to spare; the frame's own threads (a
+// software GL's rasterisers among them) go first. Linux gives each thread its own nice value.
+void LowerThisThreadsPriority() {
+#if defined(__linux__)
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+}
+
+}  // namespace
 
 VideoPlayback::VideoPlayback(std::string path, bool loop, bool withAudio)
     : thread_([this, path = std::move(path), loop, withAudio] { Run(path, loop, withAudio); }) {}
@@ -13,15 +28,21 @@ VideoPlayback::VideoPlayback(std::string path, bool loop, bool withAudio)
 VideoPlayback::~VideoPlayback() {
     frames_.Close();
     audio_.Close();
+    spare_.Close();
     thread_.join();
 }
 
 std::optional<VideoFrame> VideoPlayback::TakeFrameDueAt(double time) {
     std::optional<VideoFrame> latest;
     while (auto frame = frames_.PopIf([time](const VideoFrame& f) { return f.time <= time; })) {
+        if (latest) Recycle(std::move(latest->pixels));
         latest = std::move(frame);
     }
     return latest;
+}
+
+void VideoPlayback::Recycle(std::vector<std::uint8_t> pixels) {
+    spare_.PushReplacingOldest(std::move(pixels));
 }
 
 std::optional<AudioFormat> VideoPlayback::Audio() const {
@@ -30,8 +51,13 @@ std::optional<AudioFormat> VideoPlayback::Audio() const {
 }
 
 void VideoPlayback::Run(const std::string& path, bool loop, bool withAudio) {
+    LowerThisThreadsPriority();
     try {
         VideoDecoder decoder(path, withAudio);
+        decoder.SetBufferSource([this] {
+            std::optional<std::vector<std::uint8_t>> pixels = spare_.TryPop();
+            return pixels ? std::move(*pixels) : std::vector<std::uint8_t>();
+        });
         {
             std::lock_guard lock(formatMutex_);
             format_ = decoder.Audio();

@@ -36,6 +36,9 @@ class VideoPlayback {
     // is not due yet or not decoded yet.
     std::optional<VideoFrame> TakeFrameDueAt(double time);
     std::optional<VideoFrame> TakeFirstFrame() { return frames_.TryPop(); }
+    // Hands back the pixels of a picture taken before, for a later picture to be decoded into:
+    // a playing video allocates no memory for its pictures. Never waits.
+    void Recycle(std::vector<std::uint8_t> pixels);
     std::size_t QueuedFrames() const { return frames_.Size(); }
     // The sound's format once the file is open; none for a file without sound or when sound
     // was not asked for.
@@ -50,6 +53,9 @@ class VideoPlayback {
 
     BoundedQueue<VideoFrame> frames_{kFrameQueueSize};
     BoundedQueue<AudioChunk> audio_{kAudioQueueSize};
+    // As many as may be out of the decoder at once: the queued pictures, the one shown and
+    // one being dropped.
+    BoundedQueue<std::vector<std::uint8_t>> spare_{kFrameQueueSize + 2};
     std::atomic<Status> status_{Status::Running};
     mutable std::mutex formatMutex_;
     std::optional<AudioFormat> format_;

@@ -133,7 +133,7 @@ void VideoPlayer::TakeFrame() {
         }
     }
     if (!frame) return;
-    texture_->Assign(frame->width, frame->height, std::move(frame->pixels));
+    playback_->Recycle(texture_->Assign(frame->width, frame->height, std::move(frame->pixels)));
     hasPicture_ = true;
 }
 

@@ -19,11 +19,16 @@ constexpr int kProbeSwaps = 6;
     throw std::runtime_error(what + ": " + SDL_GetError());
 }
 
-void SetContextAttributes(int samples) {
+const char* ContextName(bool gles) {
+    return gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+}
+
+void SetContextAttributes(int samples, bool gles) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
@@ -43,7 +48,7 @@ void FitToDisplay(int& width, int& height) {
 
 }  // namespace
 
-Window::Window(const WindowOptions& options) {
+Window::Window(const WindowOptions& options) : gles_(options.gles) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("cannot open the display");
     int width = options.width, height = options.height;
     if (!options.hidden && !options.fullscreen) FitToDisplay(width, height);
@@ -53,7 +58,7 @@ Window::Window(const WindowOptions& options) {
     // Multisampling is a nicety: without a driver that offers it, or on software GL where
     // it would double the frame time, go on without.
     for (int samples : {options.samples, 0}) {
-        SetContextAttributes(samples);
+        SetContextAttributes(samples, gles_);
         window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (window_) context_ = SDL_GL_CreateContext(window_);
@@ -64,8 +69,8 @@ Window::Window(const WindowOptions& options) {
         window_ = nullptr;
     }
     if (!window_ || !context_) {
-        std::string reason =
-            std::string("cannot create a window with OpenGL 3.3: ") + SDL_GetError();
+        std::string reason = std::string("cannot create a window with ") + ContextName(gles_) +
+                             ": " + SDL_GetError();
         if (window_) SDL_DestroyWindow(window_);
         throw std::runtime_error(reason);
     }
@@ -76,8 +81,9 @@ Window::Window(const WindowOptions& options) {
         const int rate = Application::targetFrameRate();
         ChooseSwapInterval(rate > 0 ? rate : 60);
     }
-    Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
-              " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    Log::Info(std::string(ContextName(gles_)) +
+              " context: " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 }
 
 Window::~Window() {

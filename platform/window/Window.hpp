@@ -14,13 +14,16 @@ struct WindowOptions {
     bool fullscreen = false;
     bool hidden = false;  // for runs that draw off screen only
     int samples = 4;      // multisampling of the window's framebuffer (not on software GL)
+    bool gles = false;    // an OpenGL ES 3.0 context instead of OpenGL 3.3 core
 };
 
-// The game's window with its OpenGL 3.3 core context, current on the calling thread for
-// the window's life. Swaps wait for the display's refresh where the driver does that.
+// The game's window with its OpenGL 3.3 core or OpenGL ES 3.0 context, current on the
+// calling thread for the window's life. Swaps wait for the display's refresh where the
+// driver does that.
 class Window {
   public:
-    // Throws std::runtime_error with SDL's reason when there is no display or no GL 3.3.
+    // Throws std::runtime_error with SDL's reason when there is no display or no context of
+    // the kind asked for.
     explicit Window(const WindowOptions& options);
     ~Window();
     Window(const Window&) = delete;
@@ -38,6 +41,7 @@ class Window {
     bool SwapsArePaced() const { return swapsPaced_; }
     // True when the context draws on the CPU (Mesa's llvmpipe and kin).
     bool IsSoftware() const;
+    bool IsGles() const { return gles_; }
     SDL_Window* handle() const { return window_; }
 
   private:
@@ -46,6 +50,7 @@ class Window {
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool swapsPaced_ = false;
+    bool gles_ = false;
 };
 
 }  // namespace platform

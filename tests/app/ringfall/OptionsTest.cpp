@@ -28,7 +28,8 @@ TEST(GameOptions, ValuesInBothSpellings) {
     const Parsed parsed =
         Parse({"--headless", "--level=1000000", "--seed", "18446744073709551615", "--frames=0",
                "--levels", "3", "--size", "720x1280", "--input", "in.txt",
-               "--remote-settings=remote.json", "--ad-networks", "ads.json", "--verbose"});
+               "--remote-settings=remote.json", "--ad-networks", "ads.json", "--verbose",
+               "--gles", "--render-scale", "0.75"});
     ASSERT_TRUE(parsed.options) << parsed.err;
     EXPECT_EQ(parsed.exitCode, 0);
     EXPECT_TRUE(parsed.options->headless);
@@ -42,6 +43,18 @@ TEST(GameOptions, ValuesInBothSpellings) {
     EXPECT_EQ(parsed.options->remoteSettingsFile, "remote.json");
     EXPECT_EQ(parsed.options->adNetworksFile, "ads.json");
     EXPECT_TRUE(parsed.options->verbose);
+    EXPECT_TRUE(parsed.options->gles);
+    EXPECT_TRUE(parsed.options->renderScaleGiven);
+    EXPECT_EQ(parsed.options->renderScale, 0.75f);
+}
+
+TEST(GameOptions, TheRenderScaleIsAutoOrFixed) {
+    const Parsed automatic = Parse({"--render-scale=auto"});
+    EXPECT_TRUE(automatic.options->renderScaleGiven);
+    EXPECT_FALSE(automatic.options->renderScale);
+    EXPECT_FALSE(Parse({}).options->renderScaleGiven);
+    EXPECT_EQ(Parse({"--render-scale", "0.5"}).options->renderScale, 0.5f);
+    EXPECT_EQ(Parse({"--render-scale", "1"}).options->renderScale, 1.0f);
 }
 
 TEST(GameOptions, TheScreenSizeDependsOnTheMode) {
@@ -85,6 +98,12 @@ TEST(GameOptions, UsageErrorsAreOneLineAndExitOne) {
              Case{{"--size", "540by960"}, "--size: needs WIDTHxHEIGHT in pixels, such as 540x960"},
              Case{{"--size", "0x960"}, "--size: needs WIDTHxHEIGHT in pixels, such as 540x960"},
              Case{{"--input", ""}, "--input: needs a path"},
+             Case{{"--render-scale", "0.49"},
+                  "--render-scale: needs auto or a number from 0.5 to 1"},
+             Case{{"--render-scale", "1.5"},
+                  "--render-scale: needs auto or a number from 0.5 to 1"},
+             Case{{"--render-scale", "nan"},
+                  "--render-scale: needs auto or a number from 0.5 to 1"},
              Case{{"--bogus"}, "unknown option '--bogus'"},
              Case{{"stray"}, "unexpected argument 'stray'"},
              Case{{"--headless", "--screenshot", "x.png"},

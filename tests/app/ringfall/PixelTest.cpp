@@ -45,6 +45,11 @@ struct Ink {
     int Height() const { return count ? high.y - low.y + 1 : 0; }
 };
 
+// The same frame on the two contexts may differ by this many steps of 255 in a channel, in
+// at most this share of the pixels: the two compile the same shaders apart.
+constexpr int kContextTolerance = 2;
+constexpr double kContextDifferingShare = 0.01;
+
 class PixelTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -66,7 +71,8 @@ class PixelTest : public ::testing::Test {
         session_ = std::make_unique<GameSession>(options_, data_, RINGFALL_ASSETS_DIR);
         window_->Attach(*session_);
     }
-    void TearDown() override {
+    void TearDown() override { Stop(); }
+    void Stop() {
         session_.reset();
         window_.reset();
         std::filesystem::remove_all(dataDir_);
@@ -120,6 +126,20 @@ class PixelTest : public ::testing::Test {
     std::unique_ptr<platform::Texture2D> image_;
 };
 
+// The picture tests run on both contexts.
+class OnBothContexts : public PixelTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        PixelTest::SetUp();
+        options_.gles = GetParam();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(PixelTest, OnBothContexts, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OpenGlEs30" : "OpenGl33Core";
+                         });
+
 void ExpectNear(Rgb actual, const platform::Color& expected, const char* where) {
     const Rgb want{static_cast<int>(std::lround(expected.r * 255)),
                    static_cast<int>(std::lround(expected.g * 255)),
@@ -129,7 +149,7 @@ void ExpectNear(Rgb actual, const platform::Color& expected, const char* where) 
     EXPECT_NEAR(actual.b, want.b, 3) << where;
 }
 
-TEST_F(PixelTest, TheSkyIsTheSkinsGradientFromBottomToTop) {
+TEST_P(OnBothContexts, TheSkyIsTheSkinsGradientFromBottomToTop) {
     Start();
     Frames(2);
     // Level 1 takes skin 1. The left edge of the screen shows only sky.
@@ -141,7 +161,7 @@ TEST_F(PixelTest, TheSkyIsTheSkinsGradientFromBottomToTop) {
     }
 }
 
-TEST_F(PixelTest, TheHudDrawsBothLevelNumbers) {
+TEST_P(OnBothContexts, TheHudDrawsBothLevelNumbers) {
     Start(7);
     Frames(2);
     const platform::Text& left = *Ui().m_gameUI->m_txtNumL;
@@ -181,10 +201,44 @@ TEST_F(PixelTest, TheHudDrawsBothLevelNumbers) {
         << "the two digits must differ to tell them apart";
 }
 
+// At half the render scale only the 3D scene is drawn at fewer pixels: the level numbers'
+// glyphs on their badges are the same pixels as at full scale, the scene's are not.
+TEST_P(OnBothContexts, AtHalfScaleTheHudStaysSharp) {
+    Start(7);
+    Frames(2);
+    const platform::Texture2D full = *image_;
+    const platform::Text& number = *Ui().m_gameUI->m_txtNumL;
+    const Ink glyphs = InkIn(RectOf(number.gameObject()), [](Rgb p) { return p.g > 166; });
+    ASSERT_GT(glyphs.count, 50);
+    Stop();
+    options_.renderScale = 0.5f;
+    options_.renderScaleGiven = true;
+    Start(7);
+    Frames(2);
+    EXPECT_EQ(window_->RenderScale(), 0.5f);
+    int hudDiffering = 0;
+    int sceneDiffering = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
+            bool differs = false;
+            for (size_t c = 0; c < 3; ++c) {
+                differs |= std::abs(full.Pixels()[i + c] - image_->Pixels()[i + c]) > 1;
+            }
+            const int up = kHeight - 1 - y;
+            const bool onGlyphs = x >= glyphs.low.x && x <= glyphs.high.x && up >= glyphs.low.y &&
+                                  up <= glyphs.high.y;
+            (onGlyphs ? hudDiffering : sceneDiffering) += differs;
+        }
+    }
+    EXPECT_EQ(hudDiffering, 0);
+    EXPECT_GT(sceneDiffering, 1000) << "the scene is drawn at fewer pixels";
+}
+
 // What the tower hides is left out of the picture; with every piece drawn, the same moment
 // has the same pixels. The bot plays on between looks: the tower spins, rings break, the
 // camera follows the ball down.
-TEST_F(PixelTest, PiecesLeftOutBehindTheTowerChangeNoPixel) {
+TEST_P(OnBothContexts, PiecesLeftOutBehindTheTowerChangeNoPixel) {
     options_.autoplay = true;
     Start(60);
     const platform::GameObject& rings = *session_->game().road->m_objCore;
@@ -216,7 +270,7 @@ TEST_F(PixelTest, PiecesLeftOutBehindTheTowerChangeNoPixel) {
     }
 }
 
-TEST_F(PixelTest, TheMenuGoesWithTheFirstPressOnTheGame) {
+TEST_P(OnBothContexts, TheMenuGoesWithTheFirstPressOnTheGame) {
     Start();
     Frames(10);
     const platform::GameObject* title = Ui().m_mainMenu->gameObject().FindChild("Title");
@@ -242,6 +296,32 @@ TEST_F(PixelTest, TheMenuGoesWithTheFirstPressOnTheGame) {
     EXPECT_LT(after, before / 20) << "the title is gone from the screen";
     Pointer(false, kWidth / 2, 600);
     Frames(1);
+}
+
+TEST_F(PixelTest, TheTwoContextsDrawTheSameFrame) {
+    options_.autoplay = true;
+    std::vector<std::uint8_t> pictures[2];
+    for (bool gles : {false, true}) {
+        options_.gles = gles;
+        Start(5);
+        EXPECT_EQ(window_->window().IsGles(), gles);
+        Frames(200);
+        pictures[gles] = image_->Pixels();
+        Stop();
+    }
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    int differing = 0;
+    int largest = 0;
+    for (size_t i = 0; i < pictures[0].size(); i += 4) {
+        int difference = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            difference = std::max(difference, std::abs(pictures[0][i + c] - pictures[1][i + c]));
+        }
+        largest = std::max(largest, difference);
+        differing += difference > 0;
+    }
+    EXPECT_LE(largest, kContextTolerance);
+    EXPECT_LE(differing, kContextDifferingShare * kWidth * kHeight);
 }
 
 }  // namespace

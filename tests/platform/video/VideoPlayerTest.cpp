@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,29 @@
 #include "platform/audio/SoundSource.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Scene.hpp"
+
+// Counts the allocations the size of a counter.mp4 picture (64 x 48 RGBA), while asked to.
+namespace {
+constexpr std::size_t kCounterPictureBytes = 64 * 48 * 4;
+std::atomic<bool> countingPictures{false};
+std::atomic<int> pictureAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (size == kCounterPictureBytes && countingPictures) ++pictureAllocations;
+    if (void* memory = std::malloc(size > 0 ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+// The replacement pair takes its memory from malloc, so free is its match.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+#pragma GCC diagnostic pop
 
 namespace platform {
 namespace {
@@ -108,6 +133,21 @@ TEST_F(VideoPlayerTest, LoopingStartsAgainWithoutEnding) {
     }
     EXPECT_TRUE(player->IsPlaying());
     EXPECT_TRUE(warnings.empty());
+}
+
+// Once the pictures in flight have their buffers, new pictures are decoded into the buffers
+// of those already shown or skipped, never into new memory.
+TEST_F(VideoPlayerTest, APlayingVideoAllocatesNoMemoryForItsPictures) {
+    Play("counter.mp4", true);
+    for (int n = 0; n < kCounterFrames; ++n) FrameWithPictureReady(0.1f);
+    countingPictures = true;
+    for (int n = 0; n < 3 * kCounterFrames; ++n) {
+        // Every third frame is late by two pictures, which are skipped.
+        FrameWithPictureReady(n % 3 == 0 ? 0.3f : 0.1f);
+    }
+    countingPictures = false;
+    EXPECT_EQ(pictureAllocations.load(), 0);
+    EXPECT_TRUE(player->IsPlaying());
 }
 
 TEST_F(VideoPlayerTest, StopShowsNothingAndPlayStartsFromTheBeginning) {
