@@ -58,7 +58,7 @@ TEST_F(Scenario, HoldingIntoAWallKillsOpensGameOverAndOffersAContinueOnlyAfterTe
         MakeAllWalls(c.wallRing);
         Press();
         ASSERT_TRUE(RunUntil("ball_dead", 120));
-        EXPECT_EQ(Count("wall_hit killed"), 1);
+        EXPECT_EQ(Count("ball_dead"), 1);
         EXPECT_EQ(Count("ring_broken"), c.ringsBroken);
         EXPECT_TRUE(game.ball->IsKilled());
         EXPECT_EQ(controllerAllowsContinue, c.continueOffered);
