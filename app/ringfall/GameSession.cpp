@@ -101,7 +101,7 @@ void GameSession::SetPaused(bool paused) {
     input_->ReleaseAll();
     game_.ui->ShowPause(paused);
     scene_.SetPaused(paused);
-    trace_->trace().Write("pause", DBXSync::JsonObject{{"on", paused}});
+    trace_->trace().Write("pause", platform::Json{{"on", paused}});
 }
 
 void GameSession::Step(const ScriptedInput::Command& command) {

@@ -3,7 +3,8 @@
 #include <cstdio>
 
 RunSummary::RunSummary(GameEvents& events) {
-    subscriptions_.push_back(events.levelStarted.Listen([this](int, int) { levelStarted_ = true; }));
+    subscriptions_.push_back(
+        events.levelStarted.Listen([this](int, int) { levelStarted_ = true; }));
     subscriptions_.push_back(events.levelCrashed.Listen([this](bool) {
         ++played_;
         ++crashed_;

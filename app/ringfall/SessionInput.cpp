@@ -7,8 +7,8 @@
 #include "platform/core/Log.hpp"
 #include "platform/services/Screen.hpp"
 
-using DBXSync::JsonObject;
 using MyMonetization::WaveAds::Core::AdsActionController;
+using platform::Json;
 
 SessionInput::SessionInput(platform::Scene& scene, const GameScene& game, Trace& trace)
     : scene_(scene), game_(game), trace_(trace) {}
@@ -54,7 +54,7 @@ void SessionInput::Hold(platform::InputRouter::Source source, bool down) {
 void SessionInput::ClickButton(platform::Button* button) {
     for (const auto& [name, handle] : game_.buttons) {
         if (handle.get() == button) {
-            trace_.Write("button", JsonObject{{"name", name}});
+            trace_.Write("button", Json{{"name", name}});
             break;
         }
     }
@@ -93,7 +93,7 @@ platform::Button* SessionInput::NamedButton(const std::string& name) const {
 // A script's click is a tap where the player would tap, so that what covers the button
 // takes it, as it would take the player's.
 void SessionInput::Click(const std::string& name) {
-    trace_.Write("button", JsonObject{{"name", name}});
+    trace_.Write("button", Json{{"name", name}});
     platform::Button* button = NamedButton(name);
     const platform::WidgetLayout layout = Layout();
     const platform::WidgetLayout::Entry* entry =

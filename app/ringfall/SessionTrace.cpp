@@ -9,7 +9,7 @@
 #include "platform/services/Vibration.hpp"
 #include "ui/UIManager.hpp"
 
-using DBXSync::JsonObject;
+using platform::Json;
 
 SessionTrace::SessionTrace(const Options& options, platform::Preferences& preferences,
                            GameServices& services, platform::Scene& scene, const GameScene& game)
@@ -26,7 +26,7 @@ SessionTrace::~SessionTrace() {
 void SessionTrace::Install(const Options& options, platform::Preferences& preferences,
                            GameServices& services, platform::Scene& scene) {
     preferences.SetWriteObserver([this](const std::string& key, const std::string& value) {
-        trace_.Write("prefs", JsonObject{{"key", key}, {"value", value}});
+        trace_.Write("prefs", Json{{"key", key}, {"value", value}});
     });
     removals_.push_back([&preferences] { preferences.SetWriteObserver(nullptr); });
 
@@ -37,28 +37,27 @@ void SessionTrace::Install(const Options& options, platform::Preferences& prefer
     if (options.headless || !options.screenshotFile.empty()) {
         platform::UrlOpener::SetCurrent(
             std::make_unique<platform::HeadlessUrlOpener>([this](const std::string& url) {
-                trace_.Write("open_url", JsonObject{{"url", url}});
+                trace_.Write("open_url", Json{{"url", url}});
             }));
     } else {
         platform::UrlOpener::SetCurrent(std::make_unique<platform::DesktopUrlOpener>());
     }
-    removals_.push_back([] {
-        platform::UrlOpener::SetCurrent(std::make_unique<platform::HeadlessUrlOpener>());
-    });
+    removals_.push_back(
+        [] { platform::UrlOpener::SetCurrent(std::make_unique<platform::HeadlessUrlOpener>()); });
 
     platform::AdActivity::SetObserver([this](const platform::AdActivity& activity) {
-        trace_.Write("ad", JsonObject{{"format", platform::AdFormatName(activity.format)},
-                                      {"network", activity.network},
-                                      {"placement", activity.placement},
-                                      {"outcome", activity.what}});
+        trace_.Write("ad", Json{{"format", platform::AdFormatName(activity.format)},
+                                {"network", activity.network},
+                                {"placement", activity.placement},
+                                {"outcome", activity.what}});
     });
     removals_.push_back([] { platform::AdActivity::SetObserver(nullptr); });
 
     services.analytics().SetObserver([this](const std::string& name) {
-        trace_.Write("analytics", JsonObject{{"name", name}});
+        trace_.Write("analytics", Json{{"name", name}});
     });
     services.SetRatePromptObserver([this](const std::vector<std::string>& texts) {
-        trace_.Write("rate_prompt", JsonObject{{"title", texts.front()}});
+        trace_.Write("rate_prompt", Json{{"title", texts.front()}});
     });
     removals_.push_back([&services] {
         services.analytics().SetObserver(nullptr);
@@ -68,9 +67,9 @@ void SessionTrace::Install(const Options& options, platform::Preferences& prefer
     const auto device = scene.Service<platform::AudioService>().device();
     if (device) {
         device->SetStartObserver([this](const platform::AudioStartEvent& event) {
-            trace_.Write("sound", JsonObject{{"name", event.source},
-                                             {"pitch", static_cast<double>(event.pitch)},
-                                             {"delay", event.delay}});
+            trace_.Write("sound", Json{{"name", event.source},
+                                       {"pitch", static_cast<double>(event.pitch)},
+                                       {"delay", event.delay}});
         });
         removals_.push_back([device] { device->SetStartObserver(nullptr); });
     }
@@ -81,19 +80,19 @@ void SessionTrace::Install(const Options& options, platform::Preferences& prefer
 
 void SessionTrace::WindowsChanged() {
     UIManager* ui = game_.ui;
-    auto report = [&](bool& shown, bool visible, const char* screen, JsonObject extra) {
+    auto report = [&](bool& shown, bool visible, const char* screen, const Json& extra) {
         if (visible == shown) return;
         shown = visible;
-        JsonObject fields{{"screen", screen}, {"visible", visible}};
-        for (const auto& [key, value] : extra) fields.Set(key, value);
+        Json fields{{"screen", screen}, {"visible", visible}};
+        fields.update(extra);
         trace_.Write("show", fields);
     };
-    report(shownMenu_, ui->m_mainMenu->IsVisible(), "main_menu", {});
+    report(shownMenu_, ui->m_mainMenu->IsVisible(), "main_menu", Json::object());
     const bool offered =
         ui->m_wndGameOver->continueBtn && ui->m_wndGameOver->continueBtn->activeSelf();
     report(shownOver_, ui->m_wndGameOver->IsVisible(), "game_over",
-           JsonObject{{"continue_offered", offered}});
+           Json{{"continue_offered", offered}});
     const std::string text =
         ui->m_wndGameWin->txtComplete ? ui->m_wndGameWin->txtComplete->text : "";
-    report(shownWin_, ui->m_wndGameWin->IsVisible(), "win", JsonObject{{"text", text}});
+    report(shownWin_, ui->m_wndGameWin->IsVisible(), "win", Json{{"text", text}});
 }
