@@ -11,7 +11,7 @@
 #include "app/ringfall/GameWindow.hpp"
 #include "app/ringfall/LevelData.hpp"
 #include "app/ringfall/Options.hpp"
-#include "app/ringfall/TemporaryFolder.hpp"
+#include "platform/core/TemporaryFolder.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/services/Screen.hpp"
 
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     try {
         // A headless run replays: without --data-dir it starts from no stored progress and
         // leaves none behind.
-        std::optional<TemporaryFolder> scratch;
+        std::optional<platform::TemporaryFolder> scratch;
         if (options->headless && options->dataDir.empty()) {
             options->dataDir = scratch.emplace().path().string();
         }
