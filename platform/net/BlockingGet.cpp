@@ -2,9 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <memory>
-#include <optional>
-
 namespace platform {
 namespace {
 
@@ -13,15 +10,13 @@ void InitCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// Stops the transfer at the first body bytes: the response has opened, which is all we ask.
-std::size_t StopAtFirstChunk(char*, std::size_t, std::size_t, void* opened) {
-    *static_cast<bool*>(opened) = true;
-    return 0;
+// Reads a small body to its end, so that the connection can serve the next GET; a large one
+// ends the transfer at its first bytes: the response has opened, which is all we ask.
+std::size_t DrainSmallBody(char*, std::size_t size, std::size_t count, void* bodyBytes) {
+    auto& received = *static_cast<std::size_t*>(bodyBytes);
+    received += size * count;
+    return received > BlockingGet::MAX_DRAINED_BODY_BYTES ? 0 : size * count;
 }
-
-struct EasyDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
 
 }  // namespace
 
@@ -31,59 +26,29 @@ void BlockingGetCancel::Cancel() {
     if (multi_ != nullptr) curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
-// Runs one easy handle on a multi handle of its own, so that a cancellation can wake the wait.
-class BlockingGetSession {
-  public:
-    BlockingGetSession(CURL* easy, BlockingGetCancel* cancel)
-        : easy_(easy), multi_(curl_multi_init()), cancel_(cancel) {
-        curl_multi_add_handle(multi_, easy_);
-        if (cancel_ != nullptr) {
-            std::lock_guard lock(cancel_->mutex_);
-            cancel_->multi_ = multi_;
-        }
-    }
-    ~BlockingGetSession() {
-        if (cancel_ != nullptr) {
-            std::lock_guard lock(cancel_->mutex_);
-            cancel_->multi_ = nullptr;
-        }
-        curl_multi_remove_handle(multi_, easy_);
-        curl_multi_cleanup(multi_);
-    }
-    BlockingGetSession(const BlockingGetSession&) = delete;
-    BlockingGetSession& operator=(const BlockingGetSession&) = delete;
-
-    // curl's result, or none when cancelled first.
-    std::optional<CURLcode> Run() {
-        for (;;) {
-            if (cancel_ != nullptr && cancel_->Cancelled()) return std::nullopt;
-            int running = 0;
-            if (curl_multi_perform(multi_, &running) != CURLM_OK) return CURLE_FAILED_INIT;
-            int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
-                if (message->msg == CURLMSG_DONE) return message->data.result;
-            }
-            if (running == 0) return CURLE_FAILED_INIT;
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
-        }
-    }
-
-  private:
-    CURL* easy_;
-    CURLM* multi_;
-    BlockingGetCancel* cancel_;
-};
-
-BlockingGetOutcome BlockingGetOpens(const std::string& url, std::chrono::milliseconds timeout,
-                                    const std::string& caFile, BlockingGetCancel* cancel,
-                                    BlockingGetStatus opensOn) {
+BlockingGet::BlockingGet() {
     InitCurlOnce();
+    easy_ = curl_easy_init();
+    // Its own multi handle, so that a cancellation can wake the wait; its connection cache is
+    // what keeps the connection from one GET to the next.
+    multi_ = curl_multi_init();
+}
+
+BlockingGet::~BlockingGet() {
+    if (multi_ != nullptr) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (easy_ != nullptr) curl_easy_cleanup(static_cast<CURL*>(easy_));
+}
+
+BlockingGetOutcome BlockingGet::Opens(const std::string& url, std::chrono::milliseconds timeout,
+                                      const std::string& caFile, BlockingGetCancel* cancel,
+                                      BlockingGetStatus opensOn) {
     if (cancel != nullptr && cancel->Cancelled()) return {false, "cancelled"};
-    std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
-    if (!curl) return {false, "cannot start a transfer"};
-    bool bodyStarted = false;
+    if (easy_ == nullptr || multi_ == nullptr) return {false, "cannot start a transfer"};
+    CURL* handle = static_cast<CURL*>(easy_);
+    // Options of an earlier GET (its CA file above all) must not carry over.
+    curl_easy_reset(handle);
     char errorText[CURL_ERROR_SIZE] = {};
-    CURL* handle = curl.get();
+    bodyBytes_ = 0;
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
@@ -92,19 +57,63 @@ BlockingGetOutcome BlockingGetOpens(const std::string& url, std::chrono::millise
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FAILONERROR, opensOn == BlockingGetStatus::BelowFourHundred ? 1L : 0L);
+    curl_easy_setopt(handle, CURLOPT_FAILONERROR,
+                     opensOn == BlockingGetStatus::BelowFourHundred ? 1L : 0L);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str());
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, StopAtFirstChunk);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &bodyStarted);
-    std::optional<CURLcode> result;
-    {
-        BlockingGetSession session(handle, cancel);
-        result = session.Run();
-    }
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, DrainSmallBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &bodyBytes_);
+    const std::optional<int> result = Run(cancel);
+    // The error buffer lives on this stack frame only.
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
     if (!result) return {false, "cancelled"};
-    if (*result == CURLE_OK || (*result == CURLE_WRITE_ERROR && bodyStarted)) return {true, {}};
-    return {false, errorText[0] != '\0' ? std::string(errorText) : curl_easy_strerror(*result)};
+    if (*result == CURLE_OK || (*result == CURLE_WRITE_ERROR && bodyBytes_ > 0)) return {true, {}};
+    return {false, errorText[0] != '\0' ? std::string(errorText)
+                                        : curl_easy_strerror(static_cast<CURLcode>(*result))};
+}
+
+std::optional<int> BlockingGet::Run(BlockingGetCancel* cancel) {
+    CURLM* multi = static_cast<CURLM*>(multi_);
+    CURL* easy = static_cast<CURL*>(easy_);
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
+    if (cancel != nullptr) {
+        std::lock_guard lock(cancel->mutex_);
+        cancel->multi_ = multi;
+    }
+    std::optional<int> result;
+    for (;;) {
+        if (cancel != nullptr && cancel->Cancelled()) break;
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg == CURLMSG_DONE) result = message->data.result;
+        }
+        if (result) break;
+        if (running == 0) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    if (cancel != nullptr) {
+        std::lock_guard lock(cancel->mutex_);
+        cancel->multi_ = nullptr;
+    }
+    curl_multi_remove_handle(multi, easy);
+    return result;
+}
+
+BlockingGetOutcome BlockingGetOpens(const std::string& url, std::chrono::milliseconds timeout,
+                                    const std::string& caFile, BlockingGetCancel* cancel,
+                                    BlockingGetStatus opensOn) {
+    BlockingGet get;
+    return get.Opens(url, timeout, caFile, cancel, opensOn);
 }
 
 }  // namespace platform

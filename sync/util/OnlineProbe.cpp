@@ -22,7 +22,8 @@ void Answer(const std::vector<std::function<void(bool)>>& waiting, bool online) 
 }  // namespace
 
 OnlineProbe::OnlineProbe(OnlineProbeSettings settings)
-    : _settings(std::move(settings)), _thread([this] { Run(); }) {}
+    : _state(std::make_shared<State>(std::move(settings))),
+      _thread([state = _state] { Run(state); }) {}
 
 OnlineProbe::~OnlineProbe() {
     Stop();
@@ -30,10 +31,10 @@ OnlineProbe::~OnlineProbe() {
 
 void OnlineProbe::IsOnlineAsync(std::function<void(bool)> onResult) {
     {
-        std::lock_guard lock(_mutex);
-        if (!_stopping) {
-            _waiting.push_back(std::move(onResult));
-            _wake.notify_one();
+        std::lock_guard lock(_state->mutex);
+        if (!_state->stopping) {
+            _state->waiting.push_back(std::move(onResult));
+            _state->wake.notify_one();
             return;
         }
     }
@@ -41,19 +42,19 @@ void OnlineProbe::IsOnlineAsync(std::function<void(bool)> onResult) {
 }
 
 std::string OnlineProbe::LastFailure() {
-    std::lock_guard lock(_mutex);
-    return _lastFailure;
+    std::lock_guard lock(_state->mutex);
+    return _state->lastFailure;
 }
 
 void OnlineProbe::Stop() {
     std::vector<std::function<void(bool)>> waiting;
     {
-        std::lock_guard lock(_mutex);
-        _stopping = true;
-        waiting.swap(_waiting);
-        _wake.notify_one();
+        std::lock_guard lock(_state->mutex);
+        _state->stopping = true;
+        waiting.swap(_state->waiting);
+        _state->wake.notify_one();
     }
-    _cancel.Cancel();
+    _state->cancel.Cancel();
     if (_thread.joinable()) {
         // A handler of the probe itself may end the client; its own thread cannot join itself
         // and ends right after the handler returns.
@@ -66,22 +67,25 @@ void OnlineProbe::Stop() {
     Answer(waiting, false);
 }
 
-void OnlineProbe::Run() {
+void OnlineProbe::Run(const std::shared_ptr<State>& state) {
+    // Lives as long as the thread, and with it the connection to the probe's page.
+    platform::BlockingGet get;
     for (;;) {
         {
-            std::unique_lock lock(_mutex);
-            _wake.wait(lock, [this] { return _stopping || !_waiting.empty(); });
-            if (_stopping) return;
+            std::unique_lock lock(state->mutex);
+            state->wake.wait(lock, [&] { return state->stopping || !state->waiting.empty(); });
+            if (state->stopping) return;
         }
-        const platform::BlockingGetOutcome outcome = platform::BlockingGetOpens(
-            _settings.url, std::chrono::milliseconds(DropboxSyncUtils::ONLINE_PROBE_TIMEOUT_MS),
-            _settings.caFile, &_cancel, _settings.opensOn);
+        const platform::BlockingGetOutcome outcome =
+            get.Opens(state->settings.url,
+                      std::chrono::milliseconds(DropboxSyncUtils::ONLINE_PROBE_TIMEOUT_MS),
+                      state->settings.caFile, &state->cancel, state->settings.opensOn);
         std::vector<std::function<void(bool)>> waiting;
         {
-            std::lock_guard lock(_mutex);
-            if (_stopping) return;
-            if (!outcome.opened) _lastFailure = outcome.failure;
-            waiting.swap(_waiting);
+            std::lock_guard lock(state->mutex);
+            if (state->stopping) return;
+            if (!outcome.opened) state->lastFailure = outcome.failure;
+            waiting.swap(state->waiting);
         }
         Answer(waiting, outcome.opened);
     }

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,8 +22,9 @@ struct OnlineProbeSettings {
 
 // One client's online probe. Its own thread runs one probe at a time; every request that
 // arrives while a probe is in flight waits for the next one, and all waiting requests share
-// its answer. Stop ends the probe in flight and joins the thread, so nothing of it outlives
-// the client.
+// its answer. Each probe is a fresh GET of the page, sent on the connection the probe before
+// it left open, so that a probe costs a round trip rather than a new connection. Stop ends
+// the probe in flight and joins the thread, so nothing of it outlives the client.
 class OnlineProbe {
   public:
     explicit OnlineProbe(OnlineProbeSettings settings);
@@ -30,7 +32,7 @@ class OnlineProbe {
     OnlineProbe(const OnlineProbe&) = delete;
     OnlineProbe& operator=(const OnlineProbe&) = delete;
 
-    const OnlineProbeSettings& Settings() const { return _settings; }
+    const OnlineProbeSettings& Settings() const { return _state->settings; }
 
     // Hands a fresh answer to `onResult` on the probe's thread. After Stop, answers false at
     // once on the caller's thread.
@@ -42,15 +44,23 @@ class OnlineProbe {
     void Stop();
 
   private:
-    void Run();
+    // What the probe's thread uses. A handler may release the last hold on the probe's owner
+    // and so destroy the probe on the probe's own thread, which then still has to finish: it
+    // holds this state, never the probe.
+    struct State {
+        explicit State(OnlineProbeSettings settings) : settings(std::move(settings)) {}
+        const OnlineProbeSettings settings;
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::vector<std::function<void(bool)>> waiting;
+        bool stopping = false;
+        std::string lastFailure;
+        platform::BlockingGetCancel cancel;
+    };
 
-    const OnlineProbeSettings _settings;
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    std::vector<std::function<void(bool)>> _waiting;
-    bool _stopping = false;
-    std::string _lastFailure;
-    platform::BlockingGetCancel _cancel;
+    static void Run(const std::shared_ptr<State>& state);
+
+    const std::shared_ptr<State> _state;
     std::thread _thread;
 };
 

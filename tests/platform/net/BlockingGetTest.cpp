@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "LoopbackHttpServer.hpp"
 #include "StoreTestSupport.hpp"
@@ -20,8 +23,14 @@ class BlockingGetTest : public testing::Test {
   protected:
     void SetUp() override {
         auto& routes = server.Routes();
-        routes.Get("/empty",
-                   [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+        routes.Get("/empty", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            ports.insert(req.remote_port);
+            res.status = 204;
+        });
+        routes.Get("/small", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(4000, 'x'), "text/plain");
+        });
         routes.Get("/page", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(1 << 20, 'x'), "text/plain");
         });
@@ -32,9 +41,20 @@ class BlockingGetTest : public testing::Test {
         routes.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/empty");
         });
+        // cpp-httplib ends a connection after 5 requests unless told otherwise.
+        server.Routes().set_keep_alive_max_count(1000);
         server.Start();
     }
 
+    std::size_t ConnectionsSeen() {
+        std::lock_guard lock(mutex);
+        return ports.size();
+    }
+
+    std::mutex mutex;
+    // The client ports that /empty was asked from: one per connection.
+    std::set<int> ports;
+    // Declared last, so that it stops before what its handlers use goes.
     platform::testing::LoopbackHttpServer server;
 };
 
@@ -42,6 +62,44 @@ TEST_F(BlockingGetTest, OpensOnSuccessAndRedirectStatuses) {
     EXPECT_TRUE(BlockingGetOpens(server.Url("/empty"), 5000ms));
     EXPECT_TRUE(BlockingGetOpens(server.Url("/page"), 5000ms));
     EXPECT_TRUE(BlockingGetOpens(server.Url("/moved"), 5000ms));
+}
+
+// The connection stays for the next GET, whatever it asked for and whether it followed a
+// redirect; a body too large to read through costs the connection, not the answer.
+TEST_F(BlockingGetTest, OneGetterKeepsItsConnectionFromOneGetToTheNext) {
+    platform::BlockingGet get;
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(get.Opens(server.Url("/empty"), 5000ms));
+        ASSERT_TRUE(get.Opens(server.Url("/small"), 5000ms));
+        ASSERT_TRUE(get.Opens(server.Url("/moved"), 5000ms));
+    }
+    EXPECT_EQ(ConnectionsSeen(), 1u);
+    ASSERT_TRUE(get.Opens(server.Url("/page"), 5000ms));
+    ASSERT_TRUE(get.Opens(server.Url("/empty"), 5000ms));
+    EXPECT_EQ(ConnectionsSeen(), 2u);
+    ASSERT_FALSE(get.Opens(server.Url("/missing"), 5000ms));
+    ASSERT_TRUE(get.Opens(server.Url("/empty"), 5000ms));
+}
+
+// Servers end idle connections; a kept one that the server has closed meanwhile is replaced,
+// not taken for the network being down.
+TEST(BlockingGet, AConnectionTheServerEndedMeanwhileIsReplaced) {
+    std::mutex mutex;
+    std::set<int> ports;
+    platform::testing::LoopbackHttpServer server;
+    server.Routes().Get("/empty", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        ports.insert(req.remote_port);
+        res.status = 204;
+    });
+    server.Routes().set_keep_alive_timeout(1);
+    server.Start();
+    platform::BlockingGet get;
+    ASSERT_TRUE(get.Opens(server.Url("/empty"), 5000ms));
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(get.Opens(server.Url("/empty"), 5000ms));
+    server.Stop();
+    EXPECT_EQ(ports.size(), 2u);
 }
 
 TEST_F(BlockingGetTest, ErrorStatusesAndUnreachableHostsDoNotOpen) {
@@ -78,6 +136,16 @@ TEST(BlockingGet, TrustsAPrivateAuthorityOnlyWhenGivenItsFile) {
     EXPECT_TRUE(BlockingGetOpens(store.Url() + "/ping", 5000ms, store.CaFile()));
     EXPECT_FALSE(BlockingGetOpens(store.Url() + "/ping", 5000ms))
         << "the system CAs do not know it";
+}
+
+// A kept connection was checked against the authority of the GET that opened it; a later GET
+// that trusts only the system's authorities must not ride on it.
+TEST(BlockingGet, AKeptConnectionServesOnlyAGetWithTheSameTrust) {
+    testsupport::Store store;
+    platform::BlockingGet get;
+    EXPECT_TRUE(get.Opens(store.Url() + "/ping", 5000ms, store.CaFile()));
+    EXPECT_FALSE(get.Opens(store.Url() + "/ping", 5000ms));
+    EXPECT_TRUE(get.Opens(store.Url() + "/ping", 5000ms, store.CaFile()));
 }
 
 }  // namespace

@@ -51,13 +51,23 @@ platform::HttpRequest Store::Upload(const std::string& argument, platform::HttpB
     return request;
 }
 
-long Store::Served(platform::HttpClient& client, const std::string& endpoint) const {
+namespace {
+
+nlohmann::json ReadStats(platform::HttpClient& client, const Store& store) {
     platform::HttpRequest request;
-    request.url = Url() + "/stats";
-    request.caFile = CaFile();
-    const auto response = Perform(client, std::move(request));
-    const auto stats = nlohmann::json::parse(response.Text());
-    return stats["requests"].value(endpoint, 0L);
+    request.url = store.Url() + "/stats";
+    request.caFile = store.CaFile();
+    return nlohmann::json::parse(Perform(client, std::move(request)).Text());
+}
+
+}  // namespace
+
+long Store::Served(platform::HttpClient& client, const std::string& endpoint) const {
+    return ReadStats(client, *this)["requests"].value(endpoint, 0L);
+}
+
+long Store::Connections(platform::HttpClient& client) const {
+    return ReadStats(client, *this)["connections"].get<long>();
 }
 
 void Store::AddFault(platform::HttpClient& client, const std::string& rule) const {

@@ -26,6 +26,8 @@ class Store {
     platform::HttpRequest Upload(const std::string& argument, platform::HttpBody body) const;
     // The server's request count for an endpoint, read from /stats.
     long Served(platform::HttpClient& client, const std::string& endpoint) const;
+    // The client connections that the server has served a request on, read from /stats.
+    long Connections(platform::HttpClient& client) const;
     void AddFault(platform::HttpClient& client, const std::string& rule) const;
 
   private:

@@ -252,4 +252,25 @@ TEST_F(Changes, AFolderSyncInFlightEndsCancelledWhenItsClientGoes) {
     client.scene.Frame(0.02f);
 }
 
+// Every request of a sync is probed first; with the store's own page as the probe, the store
+// sees every connection of the sync, and a few serve all of its requests.
+TEST_F(Changes, AFolderSyncOfManyFilesKeepsToAFewConnections) {
+    constexpr int kFiles = 150;
+    for (int i = 0; i < kFiles; ++i) {
+        client.WriteRemoteFile("/many/" + std::to_string(i) + ".txt",
+                               std::string(2048, 'a' + i % 26));
+    }
+    DBXSync::DropboxSync* probed = client.AddClient([&](DBXSync::DropboxSyncSettings& settings) {
+        settings.probeUrl = client.store.Url() + "/ping";
+    });
+    SyncOutcome outcome;
+    StartSync(*probed, "/many", outcome);
+    EXPECT_TRUE(client.AwaitFrames(outcome.finished));
+    EXPECT_EQ(client.Served("/2/files/download"), kFiles);
+    EXPECT_GT(client.Served("/ping"), kFiles);
+    EXPECT_LE(client.Connections(), 4);
+    for (int i = 0; i < kFiles; i += 37)
+        EXPECT_TRUE(probed->IsFileCached("/many/" + std::to_string(i) + ".txt"));
+}
+
 }  // namespace

@@ -46,6 +46,10 @@ long SyncClient::Served(const std::string& endpoint) const {
     return store.Served(*_control, endpoint);
 }
 
+long SyncClient::Connections() const {
+    return store.Connections(*_control);
+}
+
 void SyncClient::AddFault(const std::string& rule) const {
     store.AddFault(*_control, rule);
 }

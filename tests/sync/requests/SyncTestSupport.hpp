@@ -105,6 +105,8 @@ class SyncClient {
 
     void WriteRemoteFile(const std::string& path, const std::string& content) const;
     long Served(const std::string& endpoint) const;
+    // The connections the store has served a request on.
+    long Connections() const;
     void AddFault(const std::string& rule) const;
     void ClearFaults() const;
 

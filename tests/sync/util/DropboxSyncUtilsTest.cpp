@@ -3,6 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -172,6 +175,60 @@ TEST(OnlineProbe, OneProbeInFlightSharedByItsWaitersAndEndedByStop) {
     }
     release.set_value();
     EXPECT_EQ(served.load(), 1);
+}
+
+// Every request gets a fresh probe, and each probe rides on the connection the one before left.
+TEST(OnlineProbe, EachAnswerIsAFreshProbeOnTheSameConnection) {
+    std::mutex mutex;
+    std::set<int> ports;
+    int probes = 0;
+    platform::testing::LoopbackHttpServer server;
+    server.Routes().Get("/generate_204", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        ports.insert(req.remote_port);
+        ++probes;
+        res.status = 204;
+    });
+    // cpp-httplib ends a connection after 5 requests unless told otherwise.
+    server.Routes().set_keep_alive_max_count(1000);
+    server.Start();
+    DBXSync::Utils::OnlineProbe probe({server.Url("/generate_204"), ""});
+    for (int i = 0; i < 20; ++i) {
+        std::promise<bool> answer;
+        probe.IsOnlineAsync([&](bool online) { answer.set_value(online); });
+        ASSERT_TRUE(answer.get_future().get());
+    }
+    probe.Stop();
+    server.Stop();
+    EXPECT_EQ(probes, 20);
+    EXPECT_EQ(ports.size(), 1u);
+}
+
+// The last hold on a probe may go with a handler, on the probe's own thread, which must then
+// end without touching the probe again.
+TEST(OnlineProbe, AHandlerMayReleaseTheLastHoldOnItsProbe) {
+    platform::testing::LoopbackHttpServer server;
+    server.Routes().Get("/generate_204",
+                        [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+    server.Start();
+    std::promise<std::thread::id> released;
+    struct Owner {
+        std::shared_ptr<DBXSync::Utils::OnlineProbe> probe;
+        std::promise<std::thread::id>* released = nullptr;
+        ~Owner() {
+            probe.reset();
+            released->set_value(std::this_thread::get_id());
+        }
+    };
+    auto owner = std::make_shared<Owner>();
+    owner->released = &released;
+    owner->probe = std::make_shared<DBXSync::Utils::OnlineProbe>(
+        DBXSync::Utils::OnlineProbeSettings{server.Url("/generate_204"), ""});
+    owner->probe->IsOnlineAsync([owner](bool) {});
+    owner.reset();
+    EXPECT_NE(released.get_future().get(), std::this_thread::get_id());
+    // The probe's thread goes on after the release; give it the moment to do so.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
 }
 
 }  // namespace
