@@ -76,8 +76,9 @@ Window::Window(const WindowOptions& options) {
         const int rate = Application::targetFrameRate();
         ChooseSwapInterval(rate > 0 ? rate : 60);
     }
-    Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
-              " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    Log::Info(LogCategory::Render,
+              std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+                  " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 }
 
 Window::~Window() {
