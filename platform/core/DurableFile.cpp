@@ -7,7 +7,7 @@
 
 namespace platform {
 
-int WriteFlushClose(int fd, std::string_view bytes) {
+int WriteFlushClose(int fd, std::string_view bytes, bool flush) {
     int failure = 0;
     for (std::size_t written = 0; failure == 0 && written < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -18,7 +18,7 @@ int WriteFlushClose(int fd, std::string_view bytes) {
             written += static_cast<std::size_t>(n);
         }
     }
-    if (failure == 0 && ::fsync(fd) != 0) failure = errno;
+    if (failure == 0 && flush && ::fsync(fd) != 0) failure = errno;
     if (::close(fd) != 0 && failure == 0) failure = errno;
     return failure;
 }
@@ -31,9 +31,10 @@ void SyncFolderOf(const std::filesystem::path& file) {
     ::close(fd);
 }
 
-int RenameDurably(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+int RenameDurably(const std::filesystem::path& temporary, const std::filesystem::path& target,
+                  bool flushFolder) {
     if (::rename(temporary.c_str(), target.c_str()) != 0) return errno;
-    SyncFolderOf(target);
+    if (flushFolder) SyncFolderOf(target);
     return 0;
 }
 

@@ -137,7 +137,9 @@ void LocalCache::RecordRemoteState(std::string_view dropboxPath, const DBXFile& 
                            static_cast<std::int64_t>(copySize) == record->file.filesize &&
                            (!copyHash || copyHash == record->file.contentHash);
     if (!described) {
+        // Gone for good before a record of the same length may vouch for its place.
         DeleteFileFromCache(dropboxPath);
+        platform::SyncFolderOf(copy);
         WriteRecord(dropboxPath, {remote, std::nullopt});
     } else if (record->file.contentHash == remote.contentHash) {
         WriteRecord(dropboxPath, {remote, std::nullopt});
@@ -166,7 +168,12 @@ void LocalCache::WriteRecord(std::string_view dropboxPath, const LocalRecord& re
         text += '}';
     }
     const fs::path target = GetMetadataFilePath(dropboxPath);
-    WriteFileThrough(TemporaryPathBeside(target), target, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    // Neither the record nor its folder is flushed: a record lost or left empty by a crash
+    // makes its file count as not cached, which costs one more download, never a wrong copy.
+    // A record is a new file renamed over the old, so no crash leaves a mix of the two.
+    WriteFileThrough(TemporaryPathBeside(target), target,
+                     std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                     false);
 }
 
 void LocalCache::RemoveFileMetadata(std::string_view dropboxPath) const {
@@ -209,8 +216,9 @@ void LocalCache::RemoveLeftoversBelow(const fs::path& folder) {
     }
 }
 
-void LocalCache::MoveIntoPlace(const fs::path& temporary, const fs::path& target) {
-    if (const int failure = platform::RenameDurably(temporary, target)) {
+void LocalCache::MoveIntoPlace(const fs::path& temporary, const fs::path& target,
+                               bool flushFolder) {
+    if (const int failure = platform::RenameDurably(temporary, target, flushFolder)) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
         errno = failure;
@@ -218,25 +226,19 @@ void LocalCache::MoveIntoPlace(const fs::path& temporary, const fs::path& target
     }
 }
 
-void LocalCache::WriteFileAtomically(const fs::path& target, std::span<const std::uint8_t> bytes) {
-    const fs::path folder = target.parent_path();
-    if (!folder.empty()) fs::create_directories(folder);
-    WriteFileThrough(CacheNames::TemporaryNameIn(folder), target, bytes);
-}
-
 void LocalCache::WriteFileThrough(const fs::path& temporary, const fs::path& target,
-                                  std::span<const std::uint8_t> bytes) {
+                                  std::span<const std::uint8_t> bytes, bool durable) {
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) ThrowErrno("cannot create a temporary file beside", target);
     const int failure = platform::WriteFlushClose(
-        fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), durable);
     if (failure != 0) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
         errno = failure;
         ThrowErrno("cannot write", target);
     }
-    MoveIntoPlace(temporary, target);
+    MoveIntoPlace(temporary, target, durable);
 }
 
 }  // namespace DBXSync::Cache

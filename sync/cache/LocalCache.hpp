@@ -24,9 +24,10 @@ namespace DBXSync::Cache {
 // empty, "." and ".." components are dropped and control characters are written as %XX, so a
 // path from a caller, a listing or a metadata file on disk cannot climb out or be cut short.
 //
-// Each copy and each metadata file is written to a temporary file in its folder, flushed and
-// renamed into place (the copy before its metadata), so a crash or two writers of one path
-// never leave a mixed or half-written file. Temporary files that a killed process left are
+// Each copy and each metadata file is written to a temporary file in its folder and renamed
+// into place, the copy flushed to the disk before its metadata is written, so a crash or two
+// writers of one path never leave a mixed or half-written file, nor a record over a copy it
+// does not describe. A record itself is not flushed: losing one costs a download. Temporary files that a killed process left are
 // removed by the next write into their folder.
 //
 // A file counts as cached only when its copy is exactly the content its record describes: no
@@ -75,17 +76,17 @@ class LocalCache {
     std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target) const;
     // Removes, in `folder` and every folder below it, the leftovers of ended processes.
     static void RemoveLeftoversBelow(const std::filesystem::path& folder);
-    // Replaces `target` with `temporary`, durably. Throws std::system_error on failure.
+    // Replaces `target` with `temporary`, durably unless `flushFolder` is false (a crash may
+    // then undo the replacement). Throws std::system_error on failure.
     static void MoveIntoPlace(const std::filesystem::path& temporary,
-                              const std::filesystem::path& target);
-    static void WriteFileAtomically(const std::filesystem::path& target,
-                                    std::span<const std::uint8_t> bytes);
+                              const std::filesystem::path& target, bool flushFolder = true);
 
   private:
-    // Writes `bytes` into the new file `temporary`, then moves it into place at `target`.
+    // Writes `bytes` into the new file `temporary`, then moves it into place at `target`;
+    // flushed to the disk, file and folder, when `durable`.
     static void WriteFileThrough(const std::filesystem::path& temporary,
                                  const std::filesystem::path& target,
-                                 std::span<const std::uint8_t> bytes);
+                                 std::span<const std::uint8_t> bytes, bool durable = true);
     void WriteRecord(std::string_view dropboxPath, const LocalRecord& record) const;
 
     const std::filesystem::path _PersistentDataPath;
