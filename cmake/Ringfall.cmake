@@ -16,15 +16,23 @@ function(ringfall_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# ringfall_test(NAME SOURCES... DEPS targets...): a GoogleTest executable registered with CTest.
+# ringfall_test(NAME SOURCES... DEPS targets... [LABELS labels...]): a GoogleTest executable
+# registered with CTest, its tests labelled LABELS (default: the folder's RINGFALL_TEST_LABELS)
+# so that a part of the suite can be run with `ctest -L`.
 function(ringfall_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+    if(NOT ARG_LABELS)
+        set(ARG_LABELS ${RINGFALL_TEST_LABELS})
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_compile_options(${name} PRIVATE ${RINGFALL_WARNINGS})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     include(GoogleTest)
-    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60)
+    if(ARG_LABELS)
+        set(labels PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60 ${labels})
 endfunction()
 
 # ringfall_program(NAME SOURCES... DEPS targets...): an executable in bin/.

@@ -27,8 +27,8 @@ std::string MakeToken() {
 void WritePrivate(const fs::path& file, const std::string& content) {
     const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) throw std::runtime_error("cannot write " + file.string());
-    const bool written = write(fd, content.data(), content.size()) ==
-                         static_cast<ssize_t>(content.size());
+    const bool written =
+        write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
     close(fd);
     if (!written) throw std::runtime_error("cannot write " + file.string());
 }
@@ -36,12 +36,16 @@ void WritePrivate(const fs::path& file, const std::string& content) {
 fs::path MakeRunFolder() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ringfall-demo-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the demo store");
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a folder for the demo store");
     return pattern;
 }
 
+// Beside the game in a build tree; installed, the game is in games/ and the store in bin/.
 fs::path StoreProgram() {
-    return fs::read_symlink("/proc/self/exe").parent_path() / "ringfall-store";
+    const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path();
+    const fs::path beside = folder / "ringfall-store";
+    return fs::exists(beside) ? beside : folder.parent_path() / "bin" / "ringfall-store";
 }
 
 }  // namespace
@@ -52,12 +56,13 @@ DemoStore::DemoStore(const fs::path& content) : folder_(MakeRunFolder()) {
         const fs::path root = folder_ / "store";
         fs::create_directory(root);
         for (const fs::directory_entry& entry : fs::directory_iterator(content)) {
-            if (entry.is_regular_file()) fs::copy_file(entry.path(), root / entry.path().filename());
+            if (entry.is_regular_file())
+                fs::copy_file(entry.path(), root / entry.path().filename());
         }
         const std::string token = MakeToken();
         WritePrivate(folder_ / "token", token);
-        WritePrivate(RemoteSettingsFile(), "{\"DropboxAccessToken\": \"" + token +
-                                               "\", \"WaveAdsPriority\": 1}\n");
+        WritePrivate(RemoteSettingsFile(),
+                     "{\"DropboxAccessToken\": \"" + token + "\", \"WaveAdsPriority\": 1}\n");
         const fs::path program = StoreProgram();
         if (!fs::exists(program)) {
             throw std::runtime_error("--demo-store needs " + program.string());

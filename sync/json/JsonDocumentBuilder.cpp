@@ -96,12 +96,10 @@ bool JsonDocumentBuilder::IsKey(std::uint32_t key, std::string_view text,
     if (known.size != text.size()) return false;
     const char* a = _document->text.data() + known.position;
     const char* b = text.data();
-#if defined(__SSE2__)
+#if defined(DBXSYNC_JSON_SIXTEEN_BYTES)
     if (readable >= KEY_HEAD) {
         // Bytes loaded past the key's end do not count.
-        const std::size_t head = std::min(text.size(), KEY_HEAD);
-        const unsigned wanted = (1u << head) - 1;
-        if ((SameBytesMask(known.head, b) & wanted) != wanted) return false;
+        if (!SameLeadingBytes(known.head, b, std::min(text.size(), KEY_HEAD))) return false;
         return text.size() <= KEY_HEAD ||
                std::memcmp(a + KEY_HEAD, b + KEY_HEAD, text.size() - KEY_HEAD) == 0;
     }

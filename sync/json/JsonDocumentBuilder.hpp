@@ -153,13 +153,13 @@ class JsonDocumentBuilder {
 
 inline std::size_t JsonDocumentBuilder::GuessedKeyLength(const char* at,
                                                          std::size_t readable) const {
-#if defined(__SSE2__)
+#if defined(DBXSYNC_JSON_SIXTEEN_BYTES)
     const std::uint32_t guess = Guess();
     if (guess == NO_KEY || readable < KEY_HEAD) return NOT_GUESSED;
     const Key& known = _keys[guess];
     if (known.size >= KEY_HEAD) return NOT_GUESSED;
-    const unsigned wanted = (2u << known.size) - 1;
-    if ((SameBytesMask(known.head, at) & wanted) != wanted) return NOT_GUESSED;
+    // The key and its closing quote.
+    if (!SameLeadingBytes(known.head, at, known.size + 1)) return NOT_GUESSED;
     return known.size;
 #else
     return NOT_GUESSED;

@@ -16,14 +16,14 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libsdl2 libcurl libbullet libsecret fonts-dejavu-core; do
   [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
-description=$(dpkg-deb -f "$deb" Description)
+description=$(dpkg-deb -f "$deb" Description | tr -s ' \n' ' ')
 [[ $description == *"hold the screen to drive a ball down through a spinning tower"* ]] ||
   fail "the description is not the README's: $description"
 
 dpkg-deb -x "$deb" "$work/root"
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"
-summary=$("$work/root/usr/bin/ringfall" --headless --autoplay --level 1 --levels 1 --seed 1 \
+summary=$("$work/root/usr/games/ringfall" --headless --autoplay --level 1 --levels 1 --seed 1 \
   --data-dir "$work/data" | tail -n 1)
 [[ $summary == *'"played":1,"finished":1,'* ]] || fail "the unpacked game did not finish level 1: $summary"
 printf abc >"$work/abc"

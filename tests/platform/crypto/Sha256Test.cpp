@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <openssl/crypto.h>
+
+#include <cstdlib>
 #include <string>
 #include <string_view>
+
+#if defined(__aarch64__)
+#include <asm/hwcap.h>
+#include <sys/auxv.h>
+#endif
 
 #include "platform/crypto/Sha256.hpp"
 
@@ -44,5 +52,18 @@ TEST(Sha256, FeedsIncrementallyAndStartsOverAfterFinal) {
     moved.Update(Bytes("abc"));
     EXPECT_EQ(moved.Final(), Sha256::Of(Bytes("abc")));
 }
+
+#if defined(__aarch64__)
+// Hashing is most of what a sync of large files costs. OpenSSL picks its SHA-256 code at run
+// time; on an ARM processor with the SHA-2 instructions its capability word must show them.
+TEST(Sha256, UsesTheArmSha2InstructionsWhereTheProcessorHasThem) {
+    if ((getauxval(AT_HWCAP) & HWCAP_SHA2) == 0) GTEST_SKIP() << "no SHA-2 instructions here";
+    const std::string info = OpenSSL_version(OPENSSL_CPU_INFO);  // "CPUINFO: OPENSSL_armcap=0x.."
+    const std::size_t at = info.find("OPENSSL_armcap=");
+    ASSERT_NE(at, std::string::npos) << info;
+    constexpr unsigned long ARMV8_SHA256 = 1ul << 4;  // openssl's arm_arch.h
+    EXPECT_NE(std::strtoul(info.c_str() + at + 15, nullptr, 16) & ARMV8_SHA256, 0u) << info;
+}
+#endif
 
 }  // namespace

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "FuzzTargets.hpp"
 #include "sync/json/Json.hpp"
+#include "sync/json/JsonByteScan.hpp"
 #include "sync/json/JsonMembers.hpp"
 #include "sync/json/JsonStandardRead.hpp"
 #include "sync/model/DBXFile.hpp"
@@ -157,6 +160,48 @@ void CheckStandardReaderAgrees(std::string_view text) {
     }
 }
 
+// The skips, sixteen bytes at a time where the processor compares them at once and eight
+// otherwise, stop at or before the first byte that a byte-by-byte look stops at.
+void CheckByteScansAgree(std::string_view text) {
+    using namespace DBXSync::JsonDetail;
+    auto first = [&](std::size_t from, auto special) {
+        while (from < text.size() && !special(static_cast<unsigned char>(text[from]))) ++from;
+        return from;
+    };
+    auto quoteOrBackslash = [](unsigned char c) { return c == '"' || c == '\\'; };
+    auto escaped = [](unsigned char c) { return c == '"' || c == '\\' || c < 0x20; };
+    for (std::size_t from = 0; from < std::min<std::size_t>(text.size(), 17); ++from) {
+        const std::size_t plain = first(from, quoteOrBackslash);
+        for (std::size_t skip : {SkipPlainString(text, from), SkipPlainStringByWords(text, from)}) {
+            if (skip < from || skip > plain) {
+                Broken("a string skip passed a quote or a backslash", text, "");
+            }
+        }
+        const std::size_t unescaped = first(from, escaped);
+        for (std::size_t skip : {SkipUnescaped(text, from), SkipUnescapedByWords(text, from)}) {
+            if (skip < from || skip > unescaped) {
+                Broken("the writer's skip passed a byte it escapes", text, "");
+            }
+        }
+    }
+#if defined(DBXSYNC_JSON_SIXTEEN_BYTES)
+    // A copy of sixteen bytes with one byte changed (or none) is the same up to that byte.
+    for (std::size_t at = 0; at + 16 <= text.size() && at < 16; ++at) {
+        for (std::size_t changed = 0; changed <= 16; ++changed) {
+            char copy[16];
+            std::memcpy(copy, text.data() + at, sizeof copy);
+            if (changed < 16) copy[changed] = static_cast<char>(copy[changed] ^ 0x80);
+            for (std::size_t count = 0; count <= 16; ++count) {
+                if (SameLeadingBytes(text.data() + at, copy, count) != (count <= changed)) {
+                    Broken("comparing sixteen bytes at once missed or made up a difference", text,
+                           "");
+                }
+            }
+        }
+    }
+#endif
+}
+
 void ReadAssorted(std::string_view text) {
     JSON::FromJson<std::map<std::string, std::optional<double>>>(text);
     JSON::FromJson<std::vector<std::vector<bool>>>(text);
@@ -170,6 +215,7 @@ void ReadAssorted(std::string_view text) {
 void FuzzJson(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    CheckByteScansAgree(text);
     CheckStandardReaderAgrees(text);
     try {
         switch (data[0] % 6) {
