@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -43,10 +44,22 @@ HttpBody HttpBody::File(const std::filesystem::path& path) {
     return body;
 }
 
+HttpBody HttpBody::Slice(std::size_t offset, std::size_t length) const {
+    const auto* file = std::get_if<OpenFile>(&storage_);
+    if (file == nullptr) throw std::invalid_argument("only a file body can be sliced");
+    if (offset > file->size || length > file->size - offset) {
+        throw std::invalid_argument("the slice lies beyond the end of the body");
+    }
+    HttpBody body;
+    body.storage_ = OpenFile{file->fd, length, file->start + offset};
+    return body;
+}
+
 long long HttpBody::ReadAt(std::size_t offset, char* buffer, std::size_t length) const {
     if (const auto* file = std::get_if<OpenFile>(&storage_)) {
         length = std::min(length, file->size - std::min(offset, file->size));
-        const ssize_t got = ::pread(file->fd->get(), buffer, length, static_cast<off_t>(offset));
+        const ssize_t got =
+            ::pread(file->fd->get(), buffer, length, static_cast<off_t>(file->start + offset));
         return got < 0 ? -1 : got;
     }
     const char* data = "";

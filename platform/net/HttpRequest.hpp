@@ -44,6 +44,11 @@ class HttpBody {
     // Throws std::system_error when the file cannot be opened or its size read.
     static HttpBody File(const std::filesystem::path& path);
 
+    // `length` bytes of this file body from `offset`, read from the same open file: a file
+    // sent in pieces, each read as it is sent. Throws std::invalid_argument for a body that is
+    // not a file's, or a range beyond its end.
+    HttpBody Slice(std::size_t offset, std::size_t length) const;
+
     std::size_t Size() const;
     // Copies up to `length` bytes from `offset` into `buffer`; the count copied, or -1 when
     // the file cannot be read.
@@ -57,6 +62,7 @@ class HttpBody {
     struct OpenFile {
         std::shared_ptr<const FileDescriptor> fd;
         std::size_t size;
+        std::size_t start = 0;  // where in the file the body begins
     };
     using OwnedText = std::shared_ptr<const std::string>;
     using OwnedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;

@@ -46,6 +46,10 @@ class DBXError {
     void SetTransportFailure(DBXTransportFailure failure) {
         _transportFailure = std::move(failure);
     }
+    // The store's answer that described the error, as JSON text: what a caller needs beyond the
+    // summary, such as the offset an upload session has reached. Empty for other failures.
+    const std::string& ErrorAnswer() const { return _errorAnswer; }
+    void SetErrorAnswer(std::string answer) { _errorAnswer = std::move(answer); }
 
     // Maps the store's "error_summary" to a kind by plain, case-sensitive substring tests:
     // "not_found" first, then "to/conflict/file", else DropboxAPIError.
@@ -55,6 +59,7 @@ class DBXError {
     std::string _errorDescription;
     DBXErrorType _errorType;
     std::optional<DBXTransportFailure> _transportFailure;
+    std::string _errorAnswer;
 };
 
 }  // namespace DBXSync::Model

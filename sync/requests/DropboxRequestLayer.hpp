@@ -104,6 +104,12 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
                                   std::string jsonParameters,
                                   std::function<void(Model::DBXFile metadata)> onResponse,
                                   ProgressCallback onProgress, WebErrorCallback onWebError);
+    // Upload of any body whose answer is not file metadata, such as a call of an upload
+    // session: the answer's body as text out.
+    void MakeDropboxContentUploadRequest(std::string url, platform::HttpBody body,
+                                         std::string jsonParameters,
+                                         std::function<void(std::string response)> onResponse,
+                                         ProgressCallback onProgress, WebErrorCallback onWebError);
 
     template <RequestParamsRecord Params>
     void MakeDropboxRequest(std::string url, const Params& parameters,

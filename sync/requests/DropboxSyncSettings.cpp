@@ -23,6 +23,10 @@ DropboxEndpoints::DropboxEndpoints(const DropboxSyncSettings& settings)
       CREATE_FOLDER_ENDPOINT(Join(settings.apiUrl, "/2/files/create_folder_v2")),
       METADATA_ENDPOINT(Join(settings.apiUrl, "/2/files/get_metadata")),
       DOWNLOAD_FILE_ENDPOINT(Join(settings.contentUrl, "/2/files/download")),
-      UPLOAD_FILE_ENDPOINT(Join(settings.contentUrl, "/2/files/upload")) {}
+      UPLOAD_FILE_ENDPOINT(Join(settings.contentUrl, "/2/files/upload")),
+      UPLOAD_SESSION_START_ENDPOINT(Join(settings.contentUrl, "/2/files/upload_session/start")),
+      UPLOAD_SESSION_APPEND_ENDPOINT(
+          Join(settings.contentUrl, "/2/files/upload_session/append_v2")),
+      UPLOAD_SESSION_FINISH_ENDPOINT(Join(settings.contentUrl, "/2/files/upload_session/finish")) {}
 
 }  // namespace DBXSync

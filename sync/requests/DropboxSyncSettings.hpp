@@ -60,6 +60,10 @@ struct DropboxEndpoints {
     std::string METADATA_ENDPOINT;
     std::string DOWNLOAD_FILE_ENDPOINT;
     std::string UPLOAD_FILE_ENDPOINT;
+    // A file sent in pieces, for files larger than one upload call may carry.
+    std::string UPLOAD_SESSION_START_ENDPOINT;
+    std::string UPLOAD_SESSION_APPEND_ENDPOINT;
+    std::string UPLOAD_SESSION_FINISH_ENDPOINT;
 };
 
 }  // namespace DBXSync

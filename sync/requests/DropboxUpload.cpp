@@ -1,9 +1,6 @@
 #include <string>
 
 #include "sync/requests/DropboxRequestLayer.hpp"
-#include "sync/requests/DropboxSyncLog.hpp"
-#include "sync/requests/HeaderSafeJson.hpp"
-#include "sync/requests/ResponseProgress.hpp"
 
 namespace DBXSync {
 
@@ -24,26 +21,14 @@ void DropboxRequestLayer::MakeDropboxUploadRequest(std::string url, platform::Ht
                                                    std::function<void(DBXFile)> onResponse,
                                                    ProgressCallback onProgress,
                                                    WebErrorCallback onWebError) {
-    Launch launch =
-        NewLaunch(DropboxRequestKind::Upload, platform::HttpMethod::Post, std::move(url));
-    launch.request.headers.push_back({"Dropbox-API-Arg", HeaderSafeJson(jsonParameters)});
-    launch.request.headers.push_back({"Content-Type", "application/octet-stream"});
-    launch.request.body = std::move(body);
-    launch.request.maxBodyBytes = MAX_API_ANSWER_BYTES;
-    launch.request.onProgress = UploadProgress(std::move(onProgress), _log);
-    launch.onWebError = onWebError;
-    launch.onAnswer = [log = _log, onResponse = std::move(onResponse),
-                       onWebError = std::move(onWebError)](platform::HttpResponse response) {
-        log.Log("MakeDropboxUploadRequest -> UploadDataCompleted");
-        log.Log("MakeDropboxUploadRequest -> no error");
-        const std::string_view body = response.Text();
-        log.Log(body);
-        std::optional<DBXFile> metadata =
-            ReadMetadataOrReport(body, "The upload's answer", onWebError);
-        if (!metadata) return;
-        ReportOutcome(onResponse, std::move(*metadata));
-    };
-    ProbeAndStart(std::move(launch));
+    MakeDropboxContentUploadRequest(
+        std::move(url), std::move(body), std::move(jsonParameters),
+        [onResponse = std::move(onResponse), onWebError](std::string response) {
+            std::optional<DBXFile> metadata =
+                ReadMetadataOrReport(response, "The upload's answer", onWebError);
+            if (metadata) ReportOutcome(onResponse, std::move(*metadata));
+        },
+        std::move(onProgress), onWebError);
 }
 
 }  // namespace DBXSync

@@ -28,7 +28,9 @@ DBXError ErrorStatus(DropboxRequestKind kind, const platform::HttpResponse& resp
         const DBXErrorType type = kind == DropboxRequestKind::Upload
                                       ? DBXErrorType::DropboxAPIError
                                       : DBXError::DropboxAPIErrorSummaryToErrorType(summary);
-        return DBXError(std::move(summary), type);
+        DBXError error(std::move(summary), type);
+        error.SetErrorAnswer(std::string(body));
+        return error;
     } catch (const std::exception& e) {
         log.Log(std::string("error answer without a summary: ") + e.what());
     }

@@ -20,7 +20,12 @@ bool Matches(const Json& value, ArgType type) {
             return value.is_number_unsigned() && value.get<std::size_t>() >= 1 &&
                    value.get<std::size_t>() <= kMaxListLimit;
         case ArgType::Mode:
+        case ArgType::Tag:
             return value.is_string() || value.is_object();
+        case ArgType::Offset:
+            return value.is_number_unsigned();
+        case ArgType::Object:
+            return value.is_object();
     }
     return false;
 }
@@ -35,6 +40,12 @@ const char* TypeName(ArgType type) {
             return "integer from 1 to 2000";
         case ArgType::Mode:
             return "write mode";
+        case ArgType::Offset:
+            return "unsigned 64-bit integer";
+        case ArgType::Object:
+            return "object";
+        case ArgType::Tag:
+            return "union tag";
     }
     return "?";
 }
@@ -54,6 +65,12 @@ Json ParseArguments(std::string_view text, std::string_view source,
     Json arguments = Json::parse(text, nullptr, false);
     if (arguments.is_discarded()) throw BadRequest(where + ": could not decode input as JSON");
     if (!arguments.is_object()) throw BadRequest(where + ": expected a JSON object");
+    CheckFields(arguments, where, fields);
+    return arguments;
+}
+
+void CheckFields(const Json& arguments, const std::string& where,
+                 const std::vector<ArgField>& fields) {
     for (const auto& [key, value] : arguments.items()) {
         const auto field = std::find_if(fields.begin(), fields.end(),
                                         [&key = key](const ArgField& s) { return key == s.name; });
@@ -67,7 +84,6 @@ Json ParseArguments(std::string_view text, std::string_view source,
             throw BadRequest(where + ": missing required field '" + field.name + "'");
         }
     }
-    return arguments;
 }
 
 void CheckHeaderSafe(const httplib::Request& request) {
@@ -101,10 +117,7 @@ UploadMode ParseUploadMode(const Json& arguments) {
     UploadMode mode;
     if (!arguments.contains("mode")) return mode;
     const Json& given = arguments["mode"];
-    const std::string tag = given.is_string() ? given.get<std::string>()
-                            : given.contains(".tag") && given[".tag"].is_string()
-                                ? given[".tag"].get<std::string>()
-                                : "";
+    const std::string tag = UnionTag(given);
     if (tag == "add") return mode;
     if (tag == "overwrite") {
         mode.kind = UploadMode::Kind::Overwrite;
@@ -119,6 +132,14 @@ UploadMode ParseUploadMode(const Json& arguments) {
     throw BadRequest(
         "HTTP header \"Dropbox-API-Arg\": 'mode': expected \"add\", \"overwrite\" "
         "or {\".tag\": \"update\", \"update\": REV}");
+}
+
+std::string UnionTag(const Json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_object() && value.contains(".tag") && value[".tag"].is_string()) {
+        return value[".tag"].get<std::string>();
+    }
+    return "";
 }
 
 }  // namespace store

@@ -14,6 +14,19 @@ ContentHasher::ContentHasher() : overall_(EVP_MD_CTX_new()), block_(EVP_MD_CTX_n
     }
 }
 
+ContentHasher::ContentHasher(const ContentHasher& other)
+    : overall_(EVP_MD_CTX_new()), block_(EVP_MD_CTX_new()), blockFill_(other.blockFill_) {
+    if (!overall_ || !block_ || EVP_MD_CTX_copy_ex(overall_.get(), other.overall_.get()) != 1 ||
+        EVP_MD_CTX_copy_ex(block_.get(), other.block_.get()) != 1) {
+        throw std::runtime_error("cannot copy a SHA-256 state");
+    }
+}
+
+ContentHasher& ContentHasher::operator=(const ContentHasher& other) {
+    if (this != &other) *this = ContentHasher(other);
+    return *this;
+}
+
 void ContentHasher::Update(const void* data, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     while (size > 0) {

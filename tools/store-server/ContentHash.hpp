@@ -17,6 +17,12 @@ class ContentHasher {
     static constexpr std::size_t kBlockSize = 4 * 1024 * 1024;
 
     ContentHasher();
+    // A copy goes on from the same point on its own: an append hashes into a copy that
+    // replaces the session's only when the append succeeds.
+    ContentHasher(const ContentHasher& other);
+    ContentHasher& operator=(const ContentHasher& other);
+    ContentHasher(ContentHasher&&) = default;
+    ContentHasher& operator=(ContentHasher&&) = default;
     void Update(const void* data, std::size_t size);
     std::string FinishHex();
 

@@ -31,6 +31,7 @@ constexpr KindName kKinds[] = {
     {"oversize", FaultKind::Oversize, 300L << 20},
     {"wrongsize", FaultKind::WrongSize, 0},
     {"wronghash", FaultKind::WrongHash, 0},
+    {"dropafter", FaultKind::DropAfter, 0},
 };
 
 long ParseCount(std::string_view text, const char* what) {
@@ -47,9 +48,10 @@ long ParseCount(std::string_view text, const char* what) {
 }  // namespace
 
 const char* const kFaultRuleHelp =
-    "Fault rules: KIND[=VALUE]:PATTERN[:COUNT]\n"
+    "Fault rules: KIND[=VALUE]:PATTERN[:COUNT[:AFTER]]\n"
     "  PATTERN  shell-style pattern for the request path, e.g. /2/files/get_metadata or /2/*\n"
     "  COUNT    number of matching requests the rule hits (default 1; * for every one)\n"
+    "  AFTER    number of matching requests let through before the first hit (default 0)\n"
     "  KIND     delay[=MS]       answer normally after MS milliseconds (default 20000)\n"
     "           drop             close the connection without answering\n"
     "           html500          answer 500 with an HTML body\n"
@@ -69,6 +71,8 @@ const char* const kFaultRuleHelp =
     "                            while its Dropbox-API-Result states the file's own size\n"
     "           wrongsize        a download's Dropbox-API-Result states one byte more\n"
     "           wronghash        a download's Dropbox-API-Result states another content hash\n"
+    "           dropafter        do what the call asks, then close the connection without\n"
+    "                            the answer\n"
     "  Faults act before the token check; the first matching rule with hits left applies.\n";
 
 FaultRule FaultRule::Parse(std::string_view text) {
@@ -90,11 +94,15 @@ FaultRule FaultRule::Parse(std::string_view text) {
     if (kind == nullptr) {
         throw std::invalid_argument("unknown fault kind \"" + std::string(kindText) + "\"");
     }
-    FaultRule rule{kind->kind, kind->defaultValue, std::string(rest), 1};
+    FaultRule rule{kind->kind, kind->defaultValue, std::string(rest), 1, 0};
     if (!valueText.empty()) rule.value = ParseCount(valueText, "a fault's value");
-    if (const auto lastColon = rest.rfind(':'); lastColon != std::string_view::npos) {
-        rule.pattern = std::string(rest.substr(0, lastColon));
-        const auto count = rest.substr(lastColon + 1);
+    if (const auto colon = rest.find(':'); colon != std::string_view::npos) {
+        rule.pattern = std::string(rest.substr(0, colon));
+        std::string_view count = rest.substr(colon + 1);
+        if (const auto after = count.find(':'); after != std::string_view::npos) {
+            rule.skip = ParseCount(count.substr(after + 1), "a fault's after");
+            count = count.substr(0, after);
+        }
         rule.remaining = count == "*" ? -1 : ParseCount(count, "a fault's count");
     }
     if (rule.pattern.empty() || rule.pattern.front() != '/') {
@@ -117,6 +125,10 @@ std::optional<Fault> Faults::Take(const std::string& path) {
     std::lock_guard lock(mutex_);
     for (auto& rule : rules_) {
         if (rule.remaining == 0 || fnmatch(rule.pattern.c_str(), path.c_str(), 0) != 0) continue;
+        if (rule.skip > 0) {
+            --rule.skip;
+            continue;
+        }
         if (rule.remaining > 0) --rule.remaining;
         return Fault{rule.kind, rule.value};
     }

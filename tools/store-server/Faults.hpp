@@ -24,15 +24,18 @@ enum class FaultKind {
     Oversize,
     WrongSize,
     WrongHash,
+    DropAfter,
 };
 
-// One fault rule: KIND[=VALUE]:PATTERN[:COUNT]. PATTERN is a shell-style pattern for the
-// request path; COUNT is how many matching requests it hits (default 1, "*" for all).
+// One fault rule: KIND[=VALUE]:PATTERN[:COUNT[:AFTER]]. PATTERN is a shell-style pattern for
+// the request path; COUNT is how many matching requests it hits (default 1, "*" for all), once
+// AFTER matching requests (default 0) have passed untouched.
 struct FaultRule {
     FaultKind kind;
     long value = 0;  // delay or drip interval in ms, Retry-After in seconds, entries, bytes
     std::string pattern;
     long remaining = 1;  // -1 for every request
+    long skip = 0;
 
     // Throws std::invalid_argument with the reason for text that is not a rule.
     static FaultRule Parse(std::string_view text);

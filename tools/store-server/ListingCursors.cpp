@@ -15,6 +15,12 @@ bool ParseNumber(std::string_view text, std::uint64_t& value) {
     return !text.empty() && error == std::errc() && at == end;
 }
 
+std::size_t BytesOf(const ListingCursors::Paths& paths) {
+    std::size_t bytes = 0;
+    for (const auto& path : paths) bytes += sizeof(std::string) + path.size();
+    return bytes;
+}
+
 }  // namespace
 
 ListingCursors::ListingCursors(std::size_t pageSize) : pageSize_(pageSize) {
@@ -22,19 +28,22 @@ ListingCursors::ListingCursors(std::size_t pageSize) : pageSize_(pageSize) {
     runId_ = std::to_string(random() % 900000000 + 100000000);
 }
 
-nlohmann::ordered_json ListingCursors::Start(Entries entries, std::size_t limit) {
+ListingCursors::Page ListingCursors::Start(Paths paths, std::size_t limit) {
     const std::uint64_t id = nextId_++;
     const std::size_t pageSize = limit == 0 ? pageSize_ : std::min(limit, pageSize_);
-    const auto& listing = listings_[id] = Listing{std::move(entries), pageSize};
+    const std::size_t bytes = BytesOf(paths);
+    const auto& listing = listings_[id] = Listing{std::move(paths), pageSize, bytes};
     order_.push_back(id);
-    if (order_.size() > kKeptListings) {
+    keptBytes_ += bytes;
+    while (order_.size() > 1 && (order_.size() > kKeptListings || keptBytes_ > kKeptBytes)) {
+        keptBytes_ -= listings_.at(order_.front()).bytes;
         listings_.erase(order_.front());
         order_.pop_front();
     }
-    return Page(id, listing, 0);
+    return PageOf(id, listing, 0);
 }
 
-nlohmann::ordered_json ListingCursors::Continue(const std::string& cursor) {
+ListingCursors::Page ListingCursors::Continue(const std::string& cursor) {
     // A cursor reads "<run>-<listing>-<offset>".
     const auto first = cursor.find('-');
     const auto second = cursor.find('-', first == std::string::npos ? first : first + 1);
@@ -49,20 +58,20 @@ nlohmann::ordered_json ListingCursors::Continue(const std::string& cursor) {
     }
     const auto found = listings_.find(id);
     if (std::to_string(run) != runId_ || found == listings_.end() ||
-        offset > found->second.entries.size()) {
+        offset > found->second.paths.size()) {
         throw ApiError({"reset"});
     }
-    return Page(id, found->second, offset);
+    return PageOf(id, found->second, offset);
 }
 
-nlohmann::ordered_json ListingCursors::Page(std::uint64_t id, const Listing& listing,
+ListingCursors::Page ListingCursors::PageOf(std::uint64_t id, const Listing& listing,
                                             std::size_t offset) const {
-    const std::size_t end = std::min(listing.entries.size(), offset + listing.pageSize);
-    nlohmann::ordered_json page;
-    page["entries"] = nlohmann::ordered_json::array();
-    for (std::size_t i = offset; i < end; ++i) page["entries"].push_back(listing.entries[i]);
-    page["cursor"] = runId_ + "-" + std::to_string(id) + "-" + std::to_string(end);
-    page["has_more"] = end < listing.entries.size();
+    const std::size_t end = std::min(listing.paths.size(), offset + listing.pageSize);
+    Page page;
+    page.paths.assign(listing.paths.begin() + static_cast<std::ptrdiff_t>(offset),
+                      listing.paths.begin() + static_cast<std::ptrdiff_t>(end));
+    page.cursor = runId_ + "-" + std::to_string(id) + "-" + std::to_string(end);
+    page.hasMore = end < listing.paths.size();
     return page;
 }
 

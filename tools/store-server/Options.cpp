@@ -10,7 +10,8 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: ringfall-store --root DIR [--port N] [--tls | --cert FILE --key FILE]\n"
-    "                      [--token-file FILE] [--page-size N] [--fault RULE]...\n"
+    "                      [--token-file FILE] [--page-size N] [--upload-limit BYTES]\n"
+    "                      [--fault RULE]...\n"
     "\n"
     "A local store speaking the Dropbox HTTP API v2 on 127.0.0.1, backed by the folder DIR.\n"
     "Prints \"listening on <URL>\" as its first line; with --tls the second line is the path\n"
@@ -23,13 +24,15 @@ constexpr const char* kUsage =
     "  --token-file FILE  the only bearer token accepted (trailing line breaks ignored);\n"
     "                     without it any non-empty token is accepted\n"
     "  --page-size N      entries per list_folder page (default 100)\n"
+    "  --upload-limit BYTES  the most one upload call may carry (default 157286400, 150 MiB);\n"
+    "                     a larger body is refused with payload_too_large before it is read\n"
     "  --fault RULE       inject a fault (repeatable)\n"
     "  --version          print the version\n"
     "\n"
     "Endpoints: /2/files/{get_metadata,list_folder,list_folder/continue,create_folder_v2,\n"
-    "delete_v2,move_v2,upload,download}, GET /ping (online probe), GET /stats (requests\n"
-    "served per endpoint, connections seen, peak requests in flight), POST /fault (body: rules,\n"
-    "one a line) and POST /fault/clear.\n"
+    "delete_v2,move_v2,upload,download,upload_session/{start,append_v2,finish}}, GET /ping\n"
+    "(online probe), GET /stats (requests served per endpoint, connections seen, peak requests\n"
+    "in flight), POST /fault (body: rules, one a line) and POST /fault/clear.\n"
     "\n";
 
 long Number(std::string_view text, const std::string& option, long low, long high) {
@@ -75,6 +78,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             options.tokenFile = value;
         } else if (option == "--page-size") {
             options.pageSize = static_cast<std::size_t>(Number(value, option, 1, 100000));
+        } else if (option == "--upload-limit") {
+            options.uploadLimit = static_cast<std::uint64_t>(Number(value, option, 1, 1L << 40));
         } else if (option == "--fault") {
             options.faults.push_back(FaultRule::Parse(value));
         } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ struct Options {
     std::string keyFile;
     std::string tokenFile;
     std::size_t pageSize = 100;
+    std::uint64_t uploadLimit = 150u * 1024 * 1024;
     std::vector<FaultRule> faults;
 };
 

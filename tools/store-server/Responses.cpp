@@ -60,9 +60,10 @@ std::string Summary(const std::vector<std::string>& tags) {
     return summary + std::string(answered++ % 3, '.');
 }
 
-Json ErrorUnion(const std::vector<std::string>& tags) {
+Json ErrorUnion(const std::vector<std::string>& tags, const Json& fields) {
     Json inner;
     inner[".tag"] = tags.back();
+    for (const auto& [name, value] : fields.items()) inner[name] = value;
     for (auto tag = tags.rbegin() + 1; tag != tags.rend(); ++tag) {
         Json outer;
         outer[".tag"] = *tag;
@@ -97,17 +98,18 @@ void AnswerText(httplib::Response& response, int status, const std::string& text
     response.set_content(text, "text/plain; charset=utf-8");
 }
 
-void AnswerEndpointError(httplib::Response& response, const std::vector<std::string>& tags) {
+void AnswerEndpointError(httplib::Response& response, const std::vector<std::string>& tags,
+                         const Json& fields) {
     Json body;
     body["error_summary"] = Summary(tags);
-    body["error"] = ErrorUnion(tags);
+    body["error"] = ErrorUnion(tags, fields);
     AnswerJson(response, 409, body);
 }
 
 void AnswerBadToken(httplib::Response& response) {
     Json body;
     body["error_summary"] = Summary({"invalid_access_token"});
-    body["error"] = ErrorUnion({"invalid_access_token"});
+    body["error"] = ErrorUnion({"invalid_access_token"}, Json::object());
     AnswerJson(response, 401, body);
 }
 

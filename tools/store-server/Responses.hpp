@@ -17,8 +17,10 @@ std::string HeaderJson(const Json& value);
 
 void AnswerJson(httplib::Response& response, int status, const Json& body);
 void AnswerText(httplib::Response& response, int status, const std::string& text);
-// A 409 whose error union is made of `tags`, and whose summary joins them.
-void AnswerEndpointError(httplib::Response& response, const std::vector<std::string>& tags);
+// A 409 whose error union is made of `tags` (the innermost value with `fields` too), and whose
+// summary joins them.
+void AnswerEndpointError(httplib::Response& response, const std::vector<std::string>& tags,
+                         const Json& fields);
 void AnswerBadToken(httplib::Response& response);
 void AnswerHtml500(httplib::Response& response);
 void AnswerRateLimited(httplib::Response& response, long retryAfterSeconds);

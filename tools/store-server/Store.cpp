@@ -73,31 +73,36 @@ bool Store::IsReserved(const StorePath& path) const {
 }
 
 std::vector<std::pair<std::string, struct stat>> Store::Children(const fs::path& folder) const {
-    std::vector<std::pair<std::string, struct stat>> children;
+    struct Child {
+        std::string lower;
+        std::string name;
+        struct stat status;
+    };
+    std::vector<Child> children;
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.path() == staging_) continue;
         struct stat status {};
         // Symbolic links are not items: the store never reaches outside its folder.
         if (::lstat(entry.path().c_str(), &status) != 0 || !IsItem(status)) continue;
-        children.emplace_back(entry.path().filename().string(), status);
+        std::string name = entry.path().filename().string();
+        children.push_back({LowerCase(name), std::move(name), status});
     }
-    std::sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
-        const auto lowerA = LowerCase(a.first);
-        const auto lowerB = LowerCase(b.first);
-        return lowerA != lowerB ? lowerA < lowerB : a.first < b.first;
+    std::sort(children.begin(), children.end(), [](const Child& a, const Child& b) {
+        return a.lower != b.lower ? a.lower < b.lower : a.name < b.name;
     });
-    return children;
+    std::vector<std::pair<std::string, struct stat>> sorted;
+    sorted.reserve(children.size());
+    for (auto& child : children) sorted.emplace_back(std::move(child.name), child.status);
+    return sorted;
 }
 
-std::optional<std::string> Store::FindName(const fs::path& folder, const std::string& name) const {
-    const std::string lower = LowerCase(name);
-    for (const auto& [stored, status] : Children(folder)) {
-        if (LowerCase(stored) == lower) return stored;
-    }
-    return std::nullopt;
+fs::path Store::DiskOf(const StorePath& stored) const {
+    fs::path disk = root_;
+    for (const auto& name : stored.Names()) disk /= name;
+    return disk;
 }
 
-Store::Located Store::Locate(const StorePath& path) const {
+Store::Located Store::Locate(const StorePath& path) {
     Located found;
     found.disk = root_;
     found.status = StatusOf(root_);
@@ -106,10 +111,14 @@ Store::Located Store::Locate(const StorePath& path) const {
             found.fileInTheWay = true;
             break;
         }
-        const auto stored = FindName(found.disk, name);
+        const auto stored = index_.Find(found.disk, found.status, LowerCase(name));
         if (!stored) break;
-        found.disk /= *stored;
-        found.status = StatusOf(found.disk);
+        const fs::path disk = found.disk / *stored;
+        struct stat status {};
+        // Symbolic links are not items: the store never reaches outside its folder.
+        if (disk == staging_ || ::lstat(disk.c_str(), &status) != 0 || !IsItem(status)) break;
+        found.disk = disk;
+        found.status = status;
         found.stored.push_back(*stored);
         ++found.matched;
     }
@@ -130,7 +139,7 @@ std::pair<fs::path, StorePath> Store::MakeParents(const StorePath& path, const L
 }
 
 StorePath Store::FreeTarget(const StorePath& path, const std::string& tag, bool autorename,
-                            Located& found) const {
+                            Located& found) {
     if (IsReserved(path)) throw ApiError({tag, "disallowed_name"});
     StorePath target = path;
     for (int number = 1;; ++number) {
@@ -176,13 +185,29 @@ std::string Store::ContentHashOf(const fs::path& disk, const struct stat& status
 }
 
 void Store::Collect(const fs::path& disk, const StorePath& stored, bool recursive,
-                    ListingCursors::Entries& entries) {
+                    ListingCursors::Paths& paths) const {
     for (const auto& [name, status] : Children(disk)) {
-        entries.push_back(Describe(disk / name, stored.Child(name), status, true));
-        if (recursive && S_ISDIR(status.st_mode)) {
-            Collect(disk / name, stored.Child(name), recursive, entries);
-        }
+        const StorePath child = stored.Child(name);
+        paths.push_back(child.Display());
+        if (recursive && S_ISDIR(status.st_mode)) Collect(disk / name, child, recursive, paths);
     }
+}
+
+Json Store::PageJson(const ListingCursors::Page& page) {
+    Json answer;
+    answer["entries"] = Json::array();
+    for (const auto& display : page.paths) {
+        const StorePath path = StorePath::FromDisplay(display);
+        const fs::path disk = DiskOf(path);
+        struct stat status {};
+        // Gone since the listing began: a later page tells what is there now, as the store's
+        // own cursors do.
+        if (::lstat(disk.c_str(), &status) != 0 || !IsItem(status)) continue;
+        answer["entries"].push_back(Describe(disk, path, status, true));
+    }
+    answer["cursor"] = page.cursor;
+    answer["has_more"] = page.hasMore;
+    return answer;
 }
 
 void Store::ForgetTree(const fs::path& disk) {
@@ -209,18 +234,16 @@ Json Store::ListFolder(const StorePath& path, bool recursive, std::size_t limit)
     const auto found = Locate(path);
     if (!found.Found(path)) throw ApiError({"path", "not_found"});
     if (!found.IsFolder()) throw ApiError({"path", "not_folder"});
-    ListingCursors::Entries entries;
+    ListingCursors::Paths paths;
     // A recursive listing of a folder other than the root starts with the folder itself.
-    if (recursive && !path.IsRoot()) {
-        entries.push_back(Describe(found.disk, found.Stored(), found.status, true));
-    }
-    Collect(found.disk, found.Stored(), recursive, entries);
-    return cursors_.Start(std::move(entries), limit);
+    if (recursive && !path.IsRoot()) paths.push_back(found.Stored().Display());
+    Collect(found.disk, found.Stored(), recursive, paths);
+    return PageJson(cursors_.Start(std::move(paths), limit));
 }
 
 Json Store::ListFolderContinue(const std::string& cursor) {
     std::lock_guard lock(mutex_);
-    return cursors_.Continue(cursor);
+    return PageJson(cursors_.Continue(cursor));
 }
 
 Json Store::CreateFolder(const StorePath& path, bool autorename) {

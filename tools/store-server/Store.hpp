@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/store-server/FolderIndex.hpp"
 #include "tools/store-server/ItemIds.hpp"
 #include "tools/store-server/ListingCursors.hpp"
 #include "tools/store-server/StorePath.hpp"
@@ -74,9 +75,7 @@ class Store {
         StorePath Stored() const { return StorePath(stored); }
     };
 
-    Located Locate(const StorePath& path) const;
-    std::optional<std::string> FindName(const std::filesystem::path& folder,
-                                        const std::string& name) const;
+    Located Locate(const StorePath& path);
     std::vector<std::pair<std::string, struct stat>> Children(
         const std::filesystem::path& folder) const;
     // Creates the missing folders of `path` below what `found` located; returns the disk
@@ -86,9 +85,12 @@ class Store {
     // Locates a write target: refuses a reserved name, a file in the way and, unless
     // `autorename` finds a free name, an existing item (reported by `conflictTags`).
     StorePath FreeTarget(const StorePath& path, const std::string& tag, bool autorename,
-                         Located& found) const;
+                         Located& found);
     void Collect(const std::filesystem::path& disk, const StorePath& stored, bool recursive,
-                 ListingCursors::Entries& entries);
+                 ListingCursors::Paths& paths) const;
+    // A listing's page with its entries described as they are now.
+    Json PageJson(const ListingCursors::Page& page);
+    std::filesystem::path DiskOf(const StorePath& stored) const;
     void ForgetTree(const std::filesystem::path& disk);
     Json Describe(const std::filesystem::path& disk, const StorePath& stored,
                   const struct stat& status, bool withTag);
@@ -104,6 +106,7 @@ class Store {
     std::mutex mutex_;
     std::filesystem::path root_;
     std::filesystem::path staging_;
+    FolderIndex index_;
     ItemIds ids_;
     ListingCursors cursors_;
     std::map<std::string, std::string> clientModified_;  // by id

@@ -3,6 +3,8 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <algorithm>
+
 #include "platform/core/Utf8.hpp"
 #include "tools/store-server/ApiError.hpp"
 
@@ -77,6 +79,16 @@ StorePath StorePath::Parse(std::string_view text, const std::string& lookupTag) 
         }
         names.emplace_back(name);
         if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return StorePath(std::move(names));
+}
+
+StorePath StorePath::FromDisplay(std::string_view display) {
+    std::vector<std::string> names;
+    for (std::size_t start = 1; start <= display.size();) {
+        const std::size_t slash = std::min(display.find('/', start), display.size());
+        names.emplace_back(display.substr(start, slash - start));
         start = slash + 1;
     }
     return StorePath(std::move(names));

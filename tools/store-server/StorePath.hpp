@@ -15,6 +15,8 @@ class StorePath {
     // `lookupTag` is the error union that reports a malformed path for this argument
     // ("path", "from_lookup", ...). "/" is refused: the root is written as "".
     static StorePath Parse(std::string_view text, const std::string& lookupTag);
+    // The path that Display() wrote, unchecked: for paths the store made itself.
+    static StorePath FromDisplay(std::string_view display);
 
     bool IsRoot() const { return names_.empty(); }
     const std::vector<std::string>& Names() const { return names_; }

@@ -23,6 +23,8 @@ class StoreServerProcess {
     const std::string& Url() const { return url_; }
     // The CA file of a --tls run; empty otherwise.
     const std::string& CaFile() const { return caFile_; }
+    // The child's process id, for reading what it uses under /proc.
+    pid_t Pid() const { return pid_; }
 
     // The ringfall-store binary of this build.
     static std::string BinaryPath();

@@ -22,7 +22,6 @@ namespace {
 // Enough workers for a client's 20 keep-alive connections and some to spare for delayed
 // answers and control calls.
 constexpr std::size_t kWorkerThreads = 64;
-constexpr std::size_t kMaxUploadBytes = 150u * 1024 * 1024;
 // cpp-httplib listens with a backlog of 5: a client opening its 20 connections at once would
 // see SYNs dropped and retried a second later.
 constexpr int kListenBacklog = 256;
@@ -68,6 +67,7 @@ int Run(const store::Options& options, const sigset_t& stopSignals) {
     std::optional<std::string> token;
     if (!options.tokenFile.empty()) token = ReadToken(options.tokenFile);
     store::Store store(options.root, options.pageSize);
+    store::UploadSessions sessions([&store] { return store.NewStagingFile(); });
     store::Faults faults;
     for (const auto& rule : options.faults) faults.Add(rule);
     store::Stats stats;
@@ -78,14 +78,14 @@ int Run(const store::Options& options, const sigset_t& stopSignals) {
     server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     server->set_tcp_nodelay(true);
     server->set_keep_alive_max_count(1000000);
-    server->set_payload_max_length(kMaxUploadBytes);
+    server->set_payload_max_length(options.uploadLimit);
     int listening = -1;
     server->set_socket_options([&listening](int fd) {
         const int on = 1;
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         listening = fd;
     });
-    store::Api api(store, faults, stats, stop, token);
+    store::Api api(store, sessions, faults, stats, stop, token, options.uploadLimit);
     api.Install(*server);
 
     const int port = options.port == 0 ? server->bind_to_any_port("127.0.0.1")

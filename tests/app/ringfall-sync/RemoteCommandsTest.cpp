@@ -193,6 +193,24 @@ TEST_F(RemoteCommands, PutUploadsALocalFileUnderANonAsciiName) {
     EXPECT_EQ(missing.err.rfind("error: LocalPathNotFound: Local file ", 0), 0u) << missing.err;
 }
 
+TEST_F(RemoteCommands, PutSendsAFileAboveTheSessionSizeInChunks) {
+    const auto local = folder.path() / "big.bin";
+    std::string bytes(10000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+    std::ofstream(local, std::ios::binary) << bytes;
+    const Result put =
+        Sync({"put", local.string(), "/Big.bin", "--session-above", "8K", "--chunk-size", "3k"});
+    EXPECT_EQ(put.code, 0) << put.err;
+    EXPECT_EQ(put.out, "/big.bin\t10000\n");
+    EXPECT_EQ(ReadFile(store.Root() / "Big.bin"), bytes);
+    for (const char* chunk : {"0", "151M", "lots"}) {
+        const Result refused = Sync(
+            {"put", local.string(), "/Big.bin", "--session-above", "8K", "--chunk-size", chunk});
+        EXPECT_EQ(refused.code, 1) << chunk;
+        EXPECT_TRUE(refused.err.starts_with("error: --chunk-size")) << refused.err;
+    }
+}
+
 // The token never comes from an argument, and is never printed.
 TEST_F(RemoteCommands, TheTokenComesFromAFileOrTheEnvironmentOnly) {
     const Result withoutToken = Sync({"ls", "/"}, false);

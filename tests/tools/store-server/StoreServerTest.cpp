@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -7,6 +6,7 @@
 #include <functional>
 #include <regex>
 
+#include "ContentHashing.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "tests/platform/net/StoreTestSupport.hpp"
 
@@ -19,37 +19,9 @@ using platform::HttpRequest;
 using platform::HttpResponse;
 using testsupport::Perform;
 
-constexpr std::size_t kBlock = 4 * 1024 * 1024;
-
-std::string Hex(const unsigned char* bytes, std::size_t size) {
-    std::string hex;
-    char pair[3];
-    for (std::size_t i = 0; i < size; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
-        hex += pair;
-    }
-    return hex;
-}
-
-// The content hash computed here on its own, one block at a time.
-std::string ExpectedHash(const std::string& bytes) {
-    std::string digests;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    for (std::size_t at = 0; at < bytes.size(); at += kBlock) {
-        EVP_Digest(bytes.data() + at, std::min(kBlock, bytes.size() - at), digest, &size,
-                   EVP_sha256(), nullptr);
-        digests.append(reinterpret_cast<const char*>(digest), size);
-    }
-    EVP_Digest(digests.data(), digests.size(), digest, &size, EVP_sha256(), nullptr);
-    return Hex(digest, size);
-}
-
-std::string Pattern(std::size_t size) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 31) ^ (i >> 11));
-    return bytes;
-}
+using storetest::ExpectedHash;
+using storetest::kBlock;
+using storetest::Pattern;
 
 bool IsJson(std::string_view text) {
     return !Json::parse(text, nullptr, false).is_discarded();

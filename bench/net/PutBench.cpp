@@ -1,0 +1,139 @@
+// Uploads 1 GiB with `ringfall-sync put`, which takes an upload session above 150 MiB, and
+// 150 MiB, the most one upload call may carry, with the curl command-line tool streaming it in
+// one call; alternating against the same ringfall-store over loopback HTTPS in one run. Compares
+// the median rates (bytes a second), the best ones too, since the long runs feel a shared
+// machine's load the most, and prints the put's peak resident memory (from /usr/bin/time),
+// which must stay under 48 MiB. Exits 1 when a goal is missed.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CommandLineRuns.hpp"
+#include "tests/platform/net/StoreTestSupport.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using benchnet::LoadAverage;
+using benchnet::Quoted;
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
+constexpr std::uint64_t kSessionBytes = 1024 * kMiB;
+constexpr std::uint64_t kSingleBytes = 150 * kMiB;
+constexpr int kRounds = 9;
+constexpr double kTarget = 0.90;
+constexpr double kPeakLimitMiB = 48;
+
+struct Timed {
+    double seconds;
+    double peakMiB;
+};
+
+// Runs the command line under /usr/bin/time; its wall time and its peak resident memory.
+Timed Run(const std::vector<std::string>& words, const fs::path& report) {
+    std::string command = "/usr/bin/time -f %M -o " + Quoted(report.string());
+    for (const auto& word : words) command += " " + Quoted(word);
+    command += " >/dev/null";
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "failed: %s\n", command.c_str());
+        std::exit(2);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double kilobytes = 0;
+    std::ifstream(report) >> kilobytes;
+    return {seconds, kilobytes / 1024};
+}
+
+void WriteBytes(const fs::path& path, std::uint64_t size) {
+    std::ofstream out(path, std::ios::binary);
+    std::vector<char> piece(kMiB);
+    for (std::uint64_t done = 0; done < size; done += piece.size()) {
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+            piece[i] = static_cast<char>(((done + i) * 0x9E3779B1u) >> 27);
+        }
+        out.write(piece.data(),
+                  static_cast<std::streamsize>(std::min<std::uint64_t>(piece.size(), size - done)));
+    }
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+    testsupport::Store store;
+    const platform::TemporaryFolder scratch;
+    const fs::path big = scratch.path() / "big.bin";
+    const fs::path single = scratch.path() / "single.bin";
+    const fs::path report = scratch.path() / "time.txt";
+    WriteBytes(big, kSessionBytes);
+    WriteBytes(single, kSingleBytes);
+    ::setenv("RINGFALL_DROPBOX_TOKEN", testsupport::kToken, 1);
+    ::setenv("XDG_CONFIG_HOME", scratch.path().c_str(), 1);
+    const std::vector<std::string> put = {
+        RINGFALL_SYNC_PROGRAM, "put",          big.string(),    "/big.bin",
+        "--api-url",           store.Url(),    "--content-url", store.Url(),
+        "--ca-file",           store.CaFile(), "--data-dir",    (scratch.path() / "data").string()};
+    // -T streams the file as it sends it, as put does; -X POST keeps the upload's method.
+    const std::vector<std::string> curl = {
+        "curl",
+        "-sS",
+        "-f",
+        "--cacert",
+        store.CaFile(),
+        "-X",
+        "POST",
+        "-T",
+        single.string(),
+        "-H",
+        std::string("Authorization: Bearer ") + testsupport::kToken,
+        "-H",
+        "Content-Type: application/octet-stream",
+        "-H",
+        R"(Dropbox-API-Arg: {"path": "/single.bin", "mode": "overwrite"})",
+        store.Url() + "/2/files/upload"};
+
+    std::printf(
+        "put of %llu MiB in an upload session against curl's single upload of %llu MiB,\n"
+        "over loopback HTTPS, median of %d rounds, alternating; %ld cores, load average "
+        "%s\n(the machine is shared with other builds: rates move with its load)\n",
+        static_cast<unsigned long long>(kSessionBytes / kMiB),
+        static_cast<unsigned long long>(kSingleBytes / kMiB), kRounds,
+        sysconf(_SC_NPROCESSORS_ONLN), LoadAverage().c_str());
+    Run(curl, report);  // warm-up: page cache, connections, the store's folders
+    Run(put, report);
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    double peak = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        theirs.push_back(static_cast<double>(kSingleBytes) / Run(curl, report).seconds);
+        const Timed timed = Run(put, report);
+        ours.push_back(static_cast<double>(kSessionBytes) / timed.seconds);
+        peak = std::max(peak, timed.peakMiB);
+    }
+    const double ratio = Median(ours) / Median(theirs);
+    const bool fast = ratio >= kTarget;
+    const bool small = peak < kPeakLimitMiB;
+    const double best = *std::max_element(ours.begin(), ours.end());
+    const double bestTheirs = *std::max_element(theirs.begin(), theirs.end());
+    std::printf(
+        "median: put %.0f MiB/s, curl %.0f MiB/s, ratio %5.1f %% (%s)\n"
+        "best:   put %.0f MiB/s, curl %.0f MiB/s, ratio %5.1f %%\n"
+        "put's peak %.1f MiB (%s); load average after %s\n",
+        Median(ours) / kMiB, Median(theirs) / kMiB, ratio * 100, fast ? "ok" : "BELOW 90 %",
+        best / kMiB, bestTheirs / kMiB, best / bestTheirs * 100, peak, small ? "ok" : "OVER 48 MiB",
+        LoadAverage().c_str());
+    return fast && small ? 0 : 1;
+}
