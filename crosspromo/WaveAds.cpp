@@ -54,7 +54,8 @@ void WaveAds::Start() {
     } catch (const DBXSync::Utils::BadAccessTokenError&) {
         // The placeholder token of a build without an account: the game plays on without
         // promotions, and that is no fault worth the exception log.
-        platform::Log::Info("cross-promotion: no usable access token, nothing to show");
+        platform::Log::Info(platform::LogCategory::Promo,
+                            "no usable access token, nothing to show");
     }
     ShowFullscreenAd(true);
 }
@@ -68,8 +69,9 @@ bool WaveAds::Plays(const std::string& path) {
         if (known->second == stamp) return true;
     }
     if (const std::optional<std::string> fault = platform::VideoFault(path)) {
-        platform::Log::Warning("cross-promotion: the video " + path + " does not play (" + *fault +
-                               "); its game is left out");
+        platform::Log::Warning(
+            platform::LogCategory::Promo,
+            "the video " + path + " does not play (" + *fault + "); its game is left out");
         playing_.erase(path);
         return false;
     }
@@ -99,8 +101,9 @@ void WaveAds::LoadUpdatedJsonFile() {
                 if (!detail) continue;
                 if (const char* why = Unshowable(element, *detail)) {
                     // The position, not the remote text, names the entry in the log.
-                    platform::Log::Warning("cross-promotion: catalogue entry " +
-                                           std::to_string(position) + " is left out: " + why);
+                    platform::Log::Warning(
+                        platform::LogCategory::Promo,
+                        "catalogue entry " + std::to_string(position) + " is left out: " + why);
                     continue;
                 }
                 self->GetVideoAndBuildList(*detail);

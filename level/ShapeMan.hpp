@@ -1,23 +1,11 @@
 #pragma once
 
-#include <vector>
-
-#include "platform/core/Component.hpp"
+#include "level/Catalogue.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Handle.hpp"
 
-// The catalogue of ring shape templates; a level takes entry level mod count, so shapes
-// repeat cyclically.
-class ShapeMan : public platform::Component {
+// The catalogue of ring shape templates.
+class ShapeMan : public Catalogue<ShapeMan, platform::Handle<platform::GameObject>> {
   public:
-    ShapeMan();
-    ShapeMan(const ShapeMan& other);
-    ~ShapeMan() override;
-
-    static ShapeMan* Instance() { return _instance; }
-    platform::GameObject* GetShape(int level) const;
-
-    std::vector<platform::Handle<platform::GameObject>> m_list;
-
-    static ShapeMan* _instance;
+    platform::GameObject* GetShape(int level) const { return EntryFor(level).get(); }
 };

@@ -1,22 +1,10 @@
 #pragma once
 
-#include <vector>
-
+#include "level/Catalogue.hpp"
 #include "level/Skin.hpp"
-#include "platform/core/Component.hpp"
 
-// The catalogue of colour skins; a level takes entry level mod count.
-class SkinMan : public platform::Component {
+// The catalogue of colour skins.
+class SkinMan : public Catalogue<SkinMan, Skin> {
   public:
-    SkinMan();
-    SkinMan(const SkinMan& other);
-    ~SkinMan() override;
-
-    static SkinMan* Instance() { return _instance; }
-    const Skin& GetSkin(int i) const;
-
-    std::vector<Skin> m_list;
-
-  private:
-    static SkinMan* _instance;
+    const Skin& GetSkin(int i) const { return EntryFor(i); }
 };

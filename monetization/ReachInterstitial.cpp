@@ -5,44 +5,22 @@
 namespace MyMonetization::Core {
 
 ReachInterstitial::ReachInterstitial(platform::GameObject& registedSceneObject)
-    : registedSceneObject(&registedSceneObject) {
+    : interstitial(registedSceneObject, platform::AdFormat::Interstitial,
+                   PlacementIds::interstitalID_Reach) {
     RequestInterstitialAd();
 }
 
-ReachInterstitial::~ReachInterstitial() {
-    DisposeInterstitial();
-}
-
 bool ReachInterstitial::IsLoaded() {
-    if (!_isLoaded) RequestInterstitialAd();
-    return _isLoaded;
+    if (!HasLoadedAd()) RequestInterstitialAd();
+    return HasLoadedAd();
 }
 
 void ReachInterstitial::RequestInterstitialAd() {
-    DisposeInterstitial();
-    interstitial = platform::ReachAdsNetwork::Main().CreateAd(platform::AdFormat::Interstitial,
-                                                              PlacementIds::interstitalID_Reach);
-    if (registedSceneObject) interstitial->Register(*registedSceneObject);
-    interstitial->onLoaded = [this] { _isLoaded = true; };
-    interstitial->onClosed = [this] {
-        DisposeInterstitial();
-        RequestInterstitialAd();
-    };
-    interstitial->LoadAd();
+    interstitial.Load(nullptr, [this] { RequestInterstitialAd(); });
 }
 
 void ReachInterstitial::ShowInterstitialAd() {
-    if (_isLoaded) {
-        interstitial->Show();
-        _isLoaded = false;
-    } else {
-        RequestInterstitialAd();
-    }
-}
-
-void ReachInterstitial::DisposeInterstitial() {
-    if (interstitial) interstitial->Dispose();
-    interstitial = nullptr;
+    if (!interstitial.ShowLoaded()) RequestInterstitialAd();
 }
 
 }  // namespace MyMonetization::Core

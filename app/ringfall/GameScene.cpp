@@ -171,29 +171,18 @@ void BuildSounds(platform::Scene& scene, const std::filesystem::path& assets) {
     }
 }
 
-}  // namespace
-
-GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
-                              const std::filesystem::path& assets,
-                              const DBXSync::DropboxSyncSettings& sync) {
-    GameScene result;
-    result.spinSpeed = data.road.spinSpeed;
-    const auto& tuning = data.ball;
-
-    GameObject* templates = scene.CreateObject("Templates");
-    templates->SetActive(false);
-
+void BuildCatalogues(platform::Scene& scene, GameObject* templates, const LevelData& data) {
     GameObject* catalogues = scene.CreateObject("Catalogues");
     catalogues->SetActive(false);
     auto* shapes = catalogues->AddComponent<ShapeMan>();
     for (const auto& shape : data.shapes)
         shapes->m_list.emplace_back(MakeShape(scene, templates, shape));
     catalogues->AddComponent<SkinMan>()->m_list = data.skins;
+}
 
-    BuildSounds(scene, assets);
-
-    // The ball object sits on the tower's axis; its body, collider and looks are offset
-    // toward the camera, so that it falls over the middle of the ring band.
+// The ball object sits on the tower's axis; its body, collider and looks are offset toward
+// the camera, so that it falls over the middle of the ring band.
+Ball* BuildBall(platform::Scene& scene, GameObject* templates, const LevelData::BallTuning& tuning) {
     GameObject* ballObject = scene.CreateObject("Ball");
     ballObject->SetActive(false);
     auto* body = ballObject->AddComponent<platform::RigidBody>();
@@ -222,8 +211,11 @@ GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
     ball->m_partsFire = AddParticles(scene, "Fire", ballObject, tuning.orbit, true);
     ball->m_partsFireStart = AddParticles(scene, "Fire Start", ballObject, tuning.orbit, false);
     ball->m_prefBallParts = MakeBallParts(scene, templates, tuning);
+    return ball;
+}
 
-    // The road: a static parent holding the spinning core and the central column.
+// The road: a static parent holding the spinning core and the central column.
+RoadBuilder* BuildRoad(platform::Scene& scene, GameObject* templates, const LevelData& data) {
     GameObject* roadObject = scene.CreateObject("Road");
     roadObject->SetActive(false);
     auto* road = roadObject->AddComponent<RoadBuilder>();
@@ -239,19 +231,29 @@ GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
     road->m_rotateStep = data.road.rotateStep;
     road->m_settings = data.settings;
     road->m_seetingsLoop = data.settingsLoop;
+    return road;
+}
 
-    // Whatever falls off the road ends in the pool far below it.
+// Whatever falls off the road ends in the pool far below it.
+void BuildPool(platform::Scene& scene, float ringOffset) {
     GameObject* sink = scene.CreateObject("Pool");
-    sink->transform().SetPosition({0, -data.road.offset * 220 - 10, 0});
+    sink->transform().SetPosition({0, -ringOffset * 220 - 10, 0});
     sink->AddComponent<platform::BoxCollider>(Vector3(0), Vector3(40, 2, 40))->SetTrigger(true);
     sink->AddComponent<pool>();
+}
 
-    // The camera rides on a carrier that the controller moves down with the ball.
+struct CameraRig {
+    GameObject* carrier;
+    platform::SkyBackground* sky;
+};
+
+// The camera rides on a carrier that the controller moves down with the ball.
+CameraRig BuildCamera(platform::Scene& scene, float orbit, RoadBuilder& road) {
     GameObject* carrier = scene.CreateObject("Camera Carrier");
     carrier->SetActive(false);
     GameObject* cameraObject = scene.CreateObject("Camera", carrier);
     const Vector3 eye(0, 2.0f, -4.6f);
-    const Vector3 lookAt(0, -0.8f, -tuning.orbit);
+    const Vector3 lookAt(0, -0.8f, -orbit);
     cameraObject->transform().SetLocalPosition(eye);
     cameraObject->transform().SetLocalRotation(
         glm::quatLookAt(glm::normalize(lookAt - eye), Vector3(0, 1, 0)));
@@ -259,31 +261,38 @@ GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
     cameraObject->AddComponent<CameraScaler>();
     auto* sky = cameraObject->AddComponent<platform::SkyBackground>();
     // Added after the core's spin and the camera's move: it sees the tower as it is drawn.
-    core->AddComponent<HiddenPieces>()->m_eye = cameraObject;
+    road.m_objCore->AddComponent<HiddenPieces>()->m_eye = cameraObject;
+    return {carrier, sky};
+}
 
+GameManager* BuildController(platform::Scene& scene, const LevelData::Fire& tuning,
+                             const CameraRig& camera, BallMover* mover, RoadBuilder* road) {
     GameObject* controller = scene.CreateObject("Game");
     controller->SetActive(false);
     auto* fire = controller->AddComponent<FireBall>();
-    fire->m_killsToStart = data.fire.killsToStart;
-    fire->m_fillSpeed = data.fire.fillSpeed;
-    fire->m_unfillSpeed = data.fire.unfillSpeed;
-    fire->m_fireSpeed = data.fire.fireSpeed;
+    fire->m_killsToStart = tuning.killsToStart;
+    fire->m_fillSpeed = tuning.fillSpeed;
+    fire->m_unfillSpeed = tuning.unfillSpeed;
+    fire->m_fireSpeed = tuning.fireSpeed;
     auto* game = controller->AddComponent<GameManager>();
-    game->m_camera = carrier;
+    game->m_camera = camera.carrier;
     game->m_ballMover = mover;
     game->m_roadBuilder = road;
-    game->background = sky;
+    game->background = camera.sky;
+    return game;
+}
 
-    // The monetization package's two singletons; both survive scene loads.
+// The monetization package's two singletons, which survive scene loads; then the sync client,
+// which wakes after the manager that stores the token it reads; then the cross-promotion,
+// which asks the client for the catalogue at its start.
+void BuildMonetization(platform::Scene& scene, GameObject* templates,
+                       const DBXSync::DropboxSyncSettings& sync) {
     GameObject* monetization = scene.CreateObject("Monetization");
     monetization->SetActive(false);
     monetization->AddComponent<MyMonetization::MyMonetizationManager>();
     GameObject* dispatcher = scene.CreateObject("MainThreadDispatcher");
     dispatcher->SetActive(false);
     dispatcher->AddComponent<MyMonetization::MainThreadDispatcher>();
-
-    // The sync client wakes after the manager, which stores the token it reads; the
-    // cross-promotion asks it for the catalogue at its start.
     GameObject* syncClient = scene.CreateObject("DropboxSync");
     syncClient->SetActive(false);
     syncClient->AddComponent<DBXSync::DropboxSync>(sync);
@@ -292,18 +301,32 @@ GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
     auto* waveAds = promotion->AddComponent<MyMonetization::WaveAds::WaveAds>();
     waveAds->fullscreenAdTemplate = BuildFullscreenPromotion(scene, templates);
     waveAds->smallscreenAdTemplate = BuildSmallPromotion(scene, templates);
+}
 
-    UIManager* ui = BuildScreens(scene, result.buttons);
-    game->m_ui = ui;
+}  // namespace
 
+GameScene GameScene::Assemble(platform::Scene& scene, const LevelData& data,
+                              const std::filesystem::path& assets,
+                              const DBXSync::DropboxSyncSettings& sync) {
+    GameScene result;
+    result.spinSpeed = data.road.spinSpeed;
+    GameObject* templates = scene.CreateObject("Templates");
+    templates->SetActive(false);
+    BuildCatalogues(scene, templates, data);
+    BuildSounds(scene, assets);
+    result.ball = BuildBall(scene, templates, data.ball);
+    result.ballMover = result.ball->gameObject().GetComponent<BallMover>();
+    result.road = BuildRoad(scene, templates, data);
+    BuildPool(scene, data.road.offset);
+    const CameraRig camera = BuildCamera(scene, data.ball.orbit, *result.road);
+    result.game = BuildController(scene, data.fire, camera, result.ballMover, result.road);
+    result.fire = result.game->gameObject().GetComponent<FireBall>();
+    BuildMonetization(scene, templates, sync);
+    result.ui = BuildScreens(scene, result.buttons);
+    result.game->m_ui = result.ui;
+    // Components wake now, in the order they were made.
     for (GameObject* root : scene.Roots()) {
         if (root != templates) root->SetActive(true);
     }
-    result.game = game;
-    result.road = road;
-    result.ballMover = mover;
-    result.ball = ball;
-    result.fire = fire;
-    result.ui = ui;
     return result;
 }

@@ -9,20 +9,20 @@
 #include "app/ringfall/DemoStore.hpp"
 #include "app/ringfall/GameScene.hpp"
 #include "app/ringfall/GameServices.hpp"
-#include "app/ringfall/GameTrace.hpp"
 #include "app/ringfall/LevelData.hpp"
+#include "app/ringfall/MainPreferences.hpp"
 #include "app/ringfall/Options.hpp"
+#include "app/ringfall/RunSummary.hpp"
 #include "app/ringfall/ScriptedInput.hpp"
-#include "app/ringfall/Trace.hpp"
+#include "app/ringfall/SessionInput.hpp"
+#include "app/ringfall/SessionTrace.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/services/Preferences.hpp"
 #include "platform/widgets/InputRouter.hpp"
-#include "platform/widgets/WidgetLayout.hpp"
 
-// One run of the game: the preferences, the scene, the input (scripted, the bot, a window's,
-// or none), the pause, the trace and the count of level results. Every input goes through
-// one InputRouter to the topmost thing on screen, at the screen size of platform::Screen.
-// Construction throws when the first level cannot be started.
+// One run of the game: its preferences, services and scene, with the trace, the input, the
+// count of level results, the script and the bot each in a part of its own; the session runs
+// the frames and the pause. Construction throws when the first level cannot be started.
 class GameSession {
   public:
     GameSession(const Options& options, const LevelData& data, const std::filesystem::path& assets);
@@ -40,13 +40,13 @@ class GameSession {
     bool AfterFrame();
 
     // The pointer at a point of the screen (pixels, origin at the bottom left).
-    void PointerDown(glm::vec2 point);
-    void PointerUp(glm::vec2 point);
+    void PointerDown(glm::vec2 point) { input_->PointerDown(point); }
+    void PointerUp(glm::vec2 point) { input_->PointerUp(point); }
     // A press without a place: a key, a gamepad button, the script or the bot.
-    void Hold(platform::InputRouter::Source source, bool down);
+    void Hold(platform::InputRouter::Source source, bool down) { input_->Hold(source, down); }
     // A button by its name, tapped at its middle; a covered or hidden one is not clicked.
-    void Click(const std::string& name);
-    platform::Button* HeldButton() const { return router_.Held(); }
+    void Click(const std::string& name) { input_->Click(name); }
+    platform::Button* HeldButton() const { return input_->HeldButton(); }
 
     // While paused the scene stands still under the pause card; the game's finger is let go.
     void SetPaused(bool paused);
@@ -56,20 +56,12 @@ class GameSession {
     // The window went to the background: the game pauses and waits for RESUME.
     void FocusLost() { SetPaused(true); }
 
-    void PrintSummary(long frames) const;
+    void PrintSummary(long frames) const { summary_->Print(frames); }
     platform::Scene& scene() { return scene_; }
     const GameScene& game() const { return game_; }
 
   private:
-    platform::WidgetLayout Layout() const;
-    // The game's finger follows the router: down while a press that reached the game is.
-    void FollowRouter();
-    void Press(bool pressed);
-    void ClickButton(platform::Button* button);
-    // The button scripted input means by a name, or null.
-    platform::Button* NamedButton(const std::string& name) const;
-    void InstallObservers();
-    void TraceWindows();
+    void Step(const ScriptedInput::Command& command);
 
     Options options_;
     platform::Preferences preferences_;
@@ -77,30 +69,16 @@ class GameSession {
     std::optional<GameServices> services_;
     platform::Scene scene_;
     GameScene game_;
-    float ballRadius_;
-    Trace trace_;
-    std::optional<GameTrace> gameTrace_;
-    std::vector<Subscription> results_;
-    ScriptedInput input_;
-    platform::InputRouter router_;
-    bool finger_ = false;
-    bool quit_ = false;
+    // Taken off before the scene goes: the last members, so that they go first, also when
+    // the constructor throws.
+    std::optional<SessionTrace> trace_;
+    std::optional<RunSummary> summary_;
+    std::optional<SessionInput> input_;
+    std::vector<Subscription> clicks_;
+    ScriptedInput script_;
     std::optional<AutoPlayer> bot_;
+    bool quit_ = false;
     bool started_ = false;
     long frame_ = 0;
-    long played_ = 0;
-    long finished_ = 0;
-    long crashed_ = 0;
-    bool levelStarted_ = false;
-    bool shownMenu_ = false, shownOver_ = false, shownWin_ = false;
-    // Unhooks the platform's observers and preferences from this session before the scene
-    // goes, so that what the scene reports on its way out is not traced. The last member, so
-    // it runs first, also when the constructor throws.
-    struct Unhook {
-        explicit Unhook(GameSession& owner) : session(owner) {}
-        Unhook(const Unhook&) = delete;
-        Unhook& operator=(const Unhook&) = delete;
-        ~Unhook();
-        GameSession& session;
-    } unhook_{*this};
+    MainPreferences main_{preferences_};
 };

@@ -2,15 +2,11 @@
 
 #include <cmath>
 #include <fstream>
-#include <optional>
 #include <sstream>
 
-#include "app/ringfall/JsonSyntax.hpp"
-#include "sync/json/Json.hpp"
+#include "platform/core/JsonFile.hpp"
 
-using DBXSync::JsonArray;
-using DBXSync::JsonObject;
-using DBXSync::JsonValue;
+using platform::Json;
 
 namespace {
 
@@ -25,30 +21,15 @@ constexpr float kPhysicsStep = 0.02f;
     throw LevelDataError("levels.json: " + where + ": " + rule);
 }
 
-JsonObject ObjectAt(const JsonValue& value, const std::string& where) {
-    const std::optional<JsonObject> object = value.TryGet<JsonObject>();
-    if (!object) Fail(where, "must be an object");
-    return *object;
+const Json& ObjectAt(const Json& value, const std::string& where) {
+    if (!value.is_object()) Fail(where, "must be an object");
+    return value;
 }
 
-JsonArray ArrayOf(const JsonObject& parent, const std::string& key) {
-    const std::optional<JsonValue> value = parent.Find(key);
-    const std::optional<JsonArray> array = value ? value->TryGet<JsonArray>() : std::nullopt;
-    if (!array) Fail(key, "must be a list");
-    return *array;
-}
-
-bool NumberOf(const JsonValue& value, double& out) {
-    if (const auto i = value.TryGet<std::int32_t>()) {
-        out = *i;
-    } else if (const auto l = value.TryGet<std::int64_t>()) {
-        out = static_cast<double>(*l);
-    } else if (const auto d = value.TryGet<double>()) {
-        out = *d;
-    } else {
-        return false;
-    }
-    return true;
+const Json& ArrayOf(const Json& parent, const std::string& key) {
+    const auto found = parent.find(key);
+    if (found == parent.end() || !found->is_array()) Fail(key, "must be a list");
+    return *found;
 }
 
 std::string Format(double value) {
@@ -60,12 +41,12 @@ std::string Format(double value) {
 // Reads an optional number field into target, keeping the default when it is absent; the
 // value must lie in [min, max].
 template <class T>
-void Read(const JsonObject& object, const std::string& where, const char* key, T& target,
-          double min, double max) {
-    const std::optional<JsonValue> value = object.Find(key);
-    if (!value) return;
-    double number = 0;
-    if (!NumberOf(*value, number)) Fail(where + "." + key, "must be a number");
+void Read(const Json& object, const std::string& where, const char* key, T& target, double min,
+          double max) {
+    const auto value = object.find(key);
+    if (value == object.end()) return;
+    if (!value->is_number()) Fail(where + "." + key, "must be a number");
+    const double number = value->get<double>();
     if (std::is_integral_v<T> && number != std::trunc(number)) {
         Fail(where + "." + key, "must be a whole number");
     }
@@ -75,9 +56,11 @@ void Read(const JsonObject& object, const std::string& where, const char* key, T
     target = static_cast<T>(number);
 }
 
-platform::Color ReadColor(const JsonObject& object, const std::string& where, const char* key) {
-    const std::optional<JsonValue> value = object.Find(key);
-    const auto text = value ? value->TryGet<std::string>() : std::nullopt;
+platform::Color ReadColor(const Json& object, const std::string& where, const char* key) {
+    const auto value = object.find(key);
+    const std::string* text = value != object.end() && value->is_string()
+                                  ? &value->get_ref<const std::string&>()
+                                  : nullptr;
     if (!text || text->size() != 7 || (*text)[0] != '#' ||
         text->find_first_not_of("0123456789abcdefABCDEF", 1) != std::string_view::npos) {
         Fail(where + "." + key, "must be a colour written #RRGGBB");
@@ -90,8 +73,8 @@ platform::Color ReadColor(const JsonObject& object, const std::string& where, co
     return {channel(0), channel(1), channel(2), 1.0f};
 }
 
-RoadSettings ReadSettings(const JsonValue& value, const std::string& where) {
-    const JsonObject object = ObjectAt(value, where);
+RoadSettings ReadSettings(const Json& value, const std::string& where) {
+    const Json& object = ObjectAt(value, where);
     RoadSettings s;
     Read(object, where, "length", s.length, 2, kMaxRings);
     Read(object, where, "startEmpty", s.startEmpty, 0, kMaxRings);
@@ -108,9 +91,9 @@ RoadSettings ReadSettings(const JsonValue& value, const std::string& where) {
     return s;
 }
 
-std::vector<RoadSettings> ReadSettingsList(const JsonObject& root, const std::string& key) {
+std::vector<RoadSettings> ReadSettingsList(const Json& root, const std::string& key) {
     std::vector<RoadSettings> list;
-    const JsonArray array = ArrayOf(root, key);
+    const Json& array = ArrayOf(root, key);
     for (size_t i = 0; i < array.size(); ++i) {
         list.push_back(ReadSettings(array[i], key + "[" + std::to_string(i) + "]"));
     }
@@ -128,31 +111,28 @@ LevelData LevelData::Load(const std::filesystem::path& file) {
 }
 
 LevelData LevelData::Parse(const std::string& text) {
-    if (std::optional<std::string> error = JsonSyntaxError(text)) {
-        throw LevelDataError("levels.json: not valid JSON: " + *error);
-    }
-    JsonValue document;
+    Json document;
     try {
-        document = DBXSync::JSON::FromJson<JsonValue>(text);
-    } catch (const std::exception& error) {
-        throw LevelDataError(std::string("levels.json: not valid JSON: ") + error.what());
+        document = platform::ParseJson(text, "levels.json");
+    } catch (const platform::JsonSyntaxError& error) {
+        throw LevelDataError(error.what());
     }
-    const JsonObject root = ObjectAt(document, "the file");
+    const Json& root = ObjectAt(document, "the file");
     LevelData data;
     // The tuning sections are optional, and so is each of their values.
     auto section = [&](const char* name, auto readValues) {
-        if (const std::optional<JsonValue> value = root.Find(name)) {
+        if (const auto value = root.find(name); value != root.end()) {
             readValues(ObjectAt(*value, name), name);
         }
     };
-    section("road", [&](const JsonObject& o, const std::string& where) {
+    section("road", [&](const Json& o, const std::string& where) {
         Read(o, where, "offset", data.road.offset, 0.15, 1);
         Read(o, where, "rotateStep", data.road.rotateStep, -10, 10);
         Read(o, where, "selectLevel", data.road.selectLevel, -1, kMaxRings);
         Read(o, where, "spinSpeed", data.road.spinSpeed, -10, 10);
         Read(o, where, "columnRadius", data.road.columnRadius, 0.05, 1);
     });
-    section("ball", [&](const JsonObject& o, const std::string& where) {
+    section("ball", [&](const Json& o, const std::string& where) {
         Read(o, where, "radius", data.ball.radius, 0.02, 0.3);
         Read(o, where, "orbit", data.ball.orbit, 0.1, 3);
         Read(o, where, "stepSize", data.ball.stepSize, 0.05, 2);
@@ -165,7 +145,7 @@ LevelData LevelData::Parse(const std::string& text) {
                             " (the ball's width per physics step)");
         }
     });
-    section("fire", [&](const JsonObject& o, const std::string& where) {
+    section("fire", [&](const Json& o, const std::string& where) {
         Read(o, where, "killsToStart", data.fire.killsToStart, 0, 100);
         Read(o, where, "fillSpeed", data.fire.fillSpeed, 0.001, 1);
         Read(o, where, "unfillSpeed", data.fire.unfillSpeed, 0, 10);
@@ -180,13 +160,13 @@ LevelData LevelData::Parse(const std::string& text) {
              "must be below " + std::to_string(selectable) + ", the number of settings entries");
     }
 
-    const JsonArray shapes = ArrayOf(root, "shapes");
+    const Json& shapes = ArrayOf(root, "shapes");
     for (size_t i = 0; i < shapes.size(); ++i) {
         const std::string where = "shapes[" + std::to_string(i) + "]";
-        const JsonObject object = ObjectAt(shapes[i], where);
+        const Json& object = ObjectAt(shapes[i], where);
         Shape shape;
-        if (const std::optional<JsonValue> name = object.Find("name")) {
-            if (const auto text = name->TryGet<std::string>()) shape.name = *text;
+        if (const auto name = object.find("name"); name != object.end() && name->is_string()) {
+            shape.name = name->get<std::string>();
         }
         Read(object, where, "pieces", shape.pieces, 1, kMaxPieces);
         Read(object, where, "innerRadius", shape.innerRadius, 0.05, 3);
@@ -208,10 +188,10 @@ LevelData LevelData::Parse(const std::string& text) {
     }
     if (data.shapes.empty()) Fail("shapes", "the catalogue must not be empty");
 
-    const JsonArray skins = ArrayOf(root, "skins");
+    const Json& skins = ArrayOf(root, "skins");
     for (size_t i = 0; i < skins.size(); ++i) {
         const std::string where = "skins[" + std::to_string(i) + "]";
-        const JsonObject object = ObjectAt(skins[i], where);
+        const Json& object = ObjectAt(skins[i], where);
         Skin skin;
         skin.colWall = ReadColor(object, where, "wall");
         skin.colBall = ReadColor(object, where, "ball");

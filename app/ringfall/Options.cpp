@@ -66,7 +66,8 @@ constexpr const char* USAGE =
     "                   $XDG_CONFIG_HOME/ringfall/sync.conf, if there is one)\n"
     "  --demo-store     serve the demo promotions from a local ringfall-store for this run\n"
     "  --verbose        write information lines to the log, not only warnings and errors\n"
-    "                   (also RINGFALL_LOG=info)\n"
+    "                   (also RINGFALL_LOG=info; RINGFALL_LOG=sync=debug,ads=info chooses\n"
+    "                   a level per area: game, sync, ads, promo, render, audio, video)\n"
     "  --version        print the game's version\n"
     "  --help           show this text\n";
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "sync/json/JsonValue.hpp"
+#include "platform/core/JsonFile.hpp"
 
 // The headless run's event log: one JSON object a line, each with the frame number, the
 // game time and the event's name, then the event's own fields.
@@ -20,7 +20,7 @@ class Trace {
     void SetFrame(long frame) { frame_ = frame; }
     // Where the game time of each line comes from.
     void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
-    void Write(const std::string& event, const DBXSync::JsonObject& fields = {});
+    void Write(const std::string& event, const platform::Json& fields = platform::Json::object());
 
   private:
     struct Closer {

@@ -11,8 +11,8 @@
 #include "app/ringfall/GameWindow.hpp"
 #include "app/ringfall/LevelData.hpp"
 #include "app/ringfall/Options.hpp"
-#include "app/ringfall/TemporaryFolder.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/TemporaryFolder.hpp"
 #include "platform/services/Screen.hpp"
 
 namespace {
@@ -23,19 +23,13 @@ void RequestStop(int) {
     stop_requested = true;
 }
 
-// Warnings and errors always reach the terminal; information lines only when asked for.
+// Warnings and errors always reach the terminal; information lines only when asked for, for
+// every area with --verbose, or area by area with RINGFALL_LOG ("info", "sync=debug,ads=info").
 void SetLogVerbosity(bool verbose) {
-    const char* wanted = std::getenv("RINGFALL_LOG");
-    const std::string_view level = wanted ? wanted : "";
-    if (verbose || level == "info") {
-        platform::Log::SetStderrLevel(platform::LogLevel::Info);
-    } else if (level == "error") {
-        platform::Log::SetStderrLevel(platform::LogLevel::Error);
-    } else {
-        platform::Log::SetStderrLevel(platform::LogLevel::Warning);
-        if (!level.empty() && level != "warning") {
-            platform::Log::Warning("RINGFALL_LOG is info, warning or error, not " +
-                                   std::string(level));
+    platform::Log::SetStderrLevel(verbose ? platform::LogLevel::Info : platform::LogLevel::Warning);
+    if (const char* wanted = std::getenv("RINGFALL_LOG")) {
+        if (const auto fault = platform::Log::Configure(wanted)) {
+            platform::Log::Warning("RINGFALL_LOG: " + *fault);
         }
     }
 }
@@ -66,7 +60,7 @@ int main(int argc, char** argv) {
     try {
         // A headless run replays: without --data-dir it starts from no stored progress and
         // leaves none behind.
-        std::optional<TemporaryFolder> scratch;
+        std::optional<platform::TemporaryFolder> scratch;
         if (options->headless && options->dataDir.empty()) {
             options->dataDir = scratch.emplace().path().string();
         }

@@ -68,11 +68,11 @@ Run Spawn(std::vector<std::string> arguments) {
 int main() {
     testsupport::Store store;
     WritePattern(store.Root() / "big.bin", kFileBytes);
-    const testsupport::TempDir scratch;
-    const std::string output = (scratch.Path() / "out.bin").string();
-    const std::string data = (scratch.Path() / "data").string();
+    const platform::TemporaryFolder scratch;
+    const std::string output = (scratch.path() / "out.bin").string();
+    const std::string data = (scratch.path() / "data").string();
     ::setenv("RINGFALL_DROPBOX_TOKEN", testsupport::kToken, 1);
-    ::setenv("XDG_CONFIG_HOME", scratch.Path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", scratch.path().c_str(), 1);
     const std::vector<std::string> get = {RINGFALL_SYNC_PROGRAM, "get",        "/big.bin",
                                           "-o",                  output,       "--api-url",
                                           store.Url(),           "--content-url", store.Url(),

@@ -74,18 +74,18 @@ double Median(std::vector<double> values) {
 
 int main() {
     testsupport::Store store;
-    const testsupport::TempDir scratch;
-    const fs::path big = scratch.Path() / "big.bin";
-    const fs::path single = scratch.Path() / "single.bin";
-    const fs::path report = scratch.Path() / "time.txt";
+    const platform::TemporaryFolder scratch;
+    const fs::path big = scratch.path() / "big.bin";
+    const fs::path single = scratch.path() / "single.bin";
+    const fs::path report = scratch.path() / "time.txt";
     WriteBytes(big, kSessionBytes);
     WriteBytes(single, kSingleBytes);
     ::setenv("RINGFALL_DROPBOX_TOKEN", testsupport::kToken, 1);
-    ::setenv("XDG_CONFIG_HOME", scratch.Path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", scratch.path().c_str(), 1);
     const std::vector<std::string> put = {
         RINGFALL_SYNC_PROGRAM, "put",          big.string(),    "/big.bin",
         "--api-url",           store.Url(),    "--content-url", store.Url(),
-        "--ca-file",           store.CaFile(), "--data-dir",    (scratch.Path() / "data").string()};
+        "--ca-file",           store.CaFile(), "--data-dir",    (scratch.path() / "data").string()};
     // -T streams the file as it sends it, as put does; -X POST keeps the upload's method.
     const std::vector<std::string> curl = {
         "curl",

@@ -56,19 +56,19 @@ struct Run {
 };
 
 Run Sync(int files) {
-    const testsupport::TempDir scratch;
-    const fs::path folder = scratch.Path() / "root" / "Many";
+    const platform::TemporaryFolder scratch;
+    const fs::path folder = scratch.path() / "root" / "Many";
     fs::create_directories(folder);
     for (int i = 0; i < files; ++i) {
         std::ofstream(folder / ("file" + std::to_string(100000 + i) + ".txt"));
     }
-    store::StoreServerProcess server({"--root", (scratch.Path() / "root").string(), "--tls"});
+    store::StoreServerProcess server({"--root", (scratch.path() / "root").string(), "--tls"});
     std::string command = std::string(RINGFALL_SYNC_PROGRAM) + " sync /many";
     for (const char* option : {"--api-url", "--content-url"}) {
         command += std::string(" ") + option + " " + Quoted(server.Url());
     }
     command += " --ca-file " + Quoted(server.CaFile()) + " --data-dir " +
-               Quoted((scratch.Path() / "data").string()) + " >/dev/null";
+               Quoted((scratch.path() / "data").string()) + " >/dev/null";
     const auto start = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0) {
         std::fprintf(stderr, "failed: %s\n", command.c_str());
@@ -84,8 +84,8 @@ Run Sync(int files) {
 
 int main() {
     ::setenv("RINGFALL_DROPBOX_TOKEN", testsupport::kToken, 1);
-    const testsupport::TempDir config;
-    ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    const platform::TemporaryFolder config;
+    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
     std::printf(
         "ringfall-sync sync of a folder of empty files from a fresh ringfall-store over "
         "loopback HTTPS;\n%ld cores, load average %s (a machine shared with other "

@@ -111,7 +111,7 @@ class Bench {
         fs::create_directories(store_.Root() / "big");
         for (int i = 0; i < kEntries; ++i) std::ofstream(store_.Root() / "big" / FileName(i));
         ::setenv("RINGFALL_DROPBOX_TOKEN", testsupport::kToken, 1);
-        ::setenv("XDG_CONFIG_HOME", scratch_.Path().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", scratch_.path().c_str(), 1);
         std::vector<std::vector<std::string>> downloads;
         for (int i = 0; i < kFiles; ++i) {
             downloads.push_back({"header = " + Quoted("Dropbox-API-Arg: {\"path\": \"/many/" +
@@ -155,7 +155,7 @@ class Bench {
                 return std::vector<std::string>{"curl", "--config", listingConfig_.string()};
             },
             [&](const std::string& program) {
-                return Ours(program, scratch_.Path() / "data", {"ls", "/big"});
+                return Ours(program, scratch_.path() / "data", {"ls", "/big"});
             });
     }
 
@@ -238,12 +238,12 @@ class Bench {
     }
 
     testsupport::Store store_;
-    testsupport::TempDir scratch_;
+    platform::TemporaryFolder scratch_;
     platform::HttpClient control_;
     std::vector<std::string> programs_;
-    fs::path curlFolder_ = scratch_.Path() / "curl";
-    fs::path syncConfig_ = scratch_.Path() / "sync.curl";
-    fs::path listingConfig_ = scratch_.Path() / "listing.curl";
+    fs::path curlFolder_ = scratch_.path() / "curl";
+    fs::path syncConfig_ = scratch_.path() / "sync.curl";
+    fs::path listingConfig_ = scratch_.path() / "listing.curl";
 };
 
 // Prints one line per program; true when the first (this build's) keeps to the goals.

@@ -107,11 +107,11 @@ bool Report(const Contest& contest) {
 int main() {
     testsupport::Store store;
     WritePattern(store.Root() / "big.bin", kFileBytes);
-    const testsupport::TempDir scratch;
-    const std::string source = (scratch.Path() / "source.bin").string();
+    const platform::TemporaryFolder scratch;
+    const std::string source = (scratch.path() / "source.bin").string();
     WritePattern(source, kFileBytes);
-    const std::string ourCopy = (scratch.Path() / "ours.bin").string();
-    const std::string curlCopy = (scratch.Path() / "curl.bin").string();
+    const std::string ourCopy = (scratch.path() / "ours.bin").string();
+    const std::string curlCopy = (scratch.path() / "curl.bin").string();
 
     const std::string bearer = std::string("Authorization: Bearer ") + testsupport::kToken;
     const std::vector<std::string> common = {"-sS", "-f", "--cacert", store.CaFile(), "-H", bearer};

@@ -10,27 +10,15 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/core/TemporaryFolder.hpp"
+
 extern char** environ;
 
 namespace sync_bench {
 namespace {
 
-class ScratchFolder {
-  public:
-    ScratchFolder()
-        : _path(std::filesystem::temp_directory_path() /
-                ("ringfall-sync-bench-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(_path);
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(_path); }
-    const std::filesystem::path& Path() const { return _path; }
-
-  private:
-    std::filesystem::path _path;
-};
-
-ScratchFolder& Scratch() {
-    static ScratchFolder folder;
+const platform::TemporaryFolder& Scratch() {
+    static const platform::TemporaryFolder folder;
     return folder;
 }
 
@@ -53,7 +41,7 @@ const std::filesystem::path& DataFile(std::uint64_t size) {
     static std::map<std::uint64_t, std::filesystem::path> files;
     auto found = files.find(size);
     if (found == files.end()) {
-        const auto path = Scratch().Path() / ("data-" + std::to_string(size));
+        const auto path = Scratch().path() / ("data-" + std::to_string(size));
         Fill(path, size);
         found = files.emplace(size, path).first;
     }
@@ -61,7 +49,7 @@ const std::filesystem::path& DataFile(std::uint64_t size) {
 }
 
 std::string ScratchPath(const std::string& name) {
-    return (Scratch().Path() / name).string();
+    return (Scratch().path() / name).string();
 }
 
 void RunProgram(const std::vector<std::string>& args, const std::string& input) {

@@ -18,7 +18,7 @@ std::shared_ptr<AudioDevice> AudioDevice::Open(const AudioDeviceOptions& options
         return std::make_shared<AudioDevice>(std::make_unique<OpenAlBackend>(options.deviceName),
                                              std::move(clock));
     } catch (const std::runtime_error& error) {
-        Log::Warning(std::string("no sound device opened (") + error.what() +
+        Log::Warning(LogCategory::Audio, std::string("no sound device opened (") + error.what() +
                      "): the game plays silently");
         return std::make_shared<AudioDevice>(std::make_unique<NullAudioBackend>(),
                                              std::move(clock));

@@ -102,7 +102,7 @@ void AudioSource::Play() {
 
 void AudioSource::PlayDelayed(double seconds) {
     if (!clip_) {
-        Log::Warning("audio source " + name_ + " has no clip to play");
+        Log::Warning(LogCategory::Audio, "audio source " + name_ + " has no clip to play");
         return;
     }
     device_->Play(voice_, clip_, Settings(), seconds, name_);

@@ -82,7 +82,7 @@ VoiceId OpenAlBackend::CreateVoice() {
     ALuint source = 0;
     alGenSources(1, &source);
     if (alGetError() != AL_NO_ERROR || source == 0) {
-        Log::Warning("OpenAL has no source left; a sound is not played");
+        Log::Warning(LogCategory::Audio, "OpenAL has no source left; a sound is not played");
         return 0;
     }
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
@@ -108,7 +108,7 @@ unsigned int OpenAlBackend::BufferFor(const std::shared_ptr<const AudioClip>& cl
                  static_cast<ALsizei>(samples.size() * sizeof(samples[0])), clip->SampleRate());
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
-        Log::Warning("OpenAL refused the sound " + clip->Name());
+        Log::Warning(LogCategory::Audio, "OpenAL refused the sound " + clip->Name());
         return 0;
     }
     buffers_.emplace(clip.get(), Buffer{clip, buffer});

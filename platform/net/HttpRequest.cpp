@@ -34,10 +34,7 @@ HttpBody HttpBody::Owned(std::vector<std::uint8_t> bytes) {
 HttpBody HttpBody::File(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw std::system_error(errno, std::generic_category(), path.string());
-    auto owned = std::shared_ptr<const int>(new int(fd), [](const int* descriptor) {
-        ::close(*descriptor);
-        delete descriptor;
-    });
+    auto owned = std::make_shared<const FileDescriptor>(fd);
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         throw std::system_error(errno, std::generic_category(), path.string());
@@ -62,7 +59,7 @@ long long HttpBody::ReadAt(std::size_t offset, char* buffer, std::size_t length)
     if (const auto* file = std::get_if<OpenFile>(&storage_)) {
         length = std::min(length, file->size - std::min(offset, file->size));
         const ssize_t got =
-            ::pread(*file->fd, buffer, length, static_cast<off_t>(file->start + offset));
+            ::pread(file->fd->get(), buffer, length, static_cast<off_t>(file->start + offset));
         return got < 0 ? -1 : got;
     }
     const char* data = "";

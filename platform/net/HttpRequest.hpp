@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/FileDescriptor.hpp"
+
 namespace platform {
 
 struct HttpResponse;
@@ -58,7 +60,7 @@ class HttpBody {
         std::size_t size;
     };
     struct OpenFile {
-        std::shared_ptr<const int> fd;
+        std::shared_ptr<const FileDescriptor> fd;
         std::size_t size;
         std::size_t start = 0;  // where in the file the body begins
     };

@@ -2,45 +2,42 @@
 
 #include <stdexcept>
 
-#include "platform/services/SettingsJson.hpp"
+#include "platform/core/JsonFile.hpp"
 
 namespace platform {
 namespace {
-
-using Kind = SettingsValue::Kind;
 
 [[noreturn]] void Fail(const std::filesystem::path& file, const std::string& entry,
                        const std::string& what) {
     throw std::runtime_error(file.string() + ": " + entry + ": " + what);
 }
 
-double Seconds(const std::filesystem::path& file, const std::string& entry,
-               const SettingsValue& value, double maximum) {
-    if (value.kind != Kind::Integer && value.kind != Kind::Number) {
-        Fail(file, entry, "expected a number");
-    }
-    if (value.number < 0 || value.number > maximum) {
+double Seconds(const std::filesystem::path& file, const std::string& entry, const Json& value,
+               double maximum) {
+    if (!value.is_number()) Fail(file, entry, "expected a number");
+    const double number = value.get<double>();
+    if (number < 0 || number > maximum) {
         Fail(file, entry, "must be from 0 to " + std::to_string(static_cast<int>(maximum)));
     }
-    return value.number;
+    return number;
 }
 
-AdViewer Viewer(const std::filesystem::path& file, const std::string& entry,
-                const SettingsValue& value) {
-    if (value.kind == Kind::Text) {
-        if (value.text == "watch") return AdViewer::Watch;
-        if (value.text == "close") return AdViewer::Close;
-        if (value.text == "skip") return AdViewer::Skip;
-        if (value.text == "wait") return AdViewer::Wait;
-        if (value.text == "cycle") return AdViewer::Cycle;
+AdViewer Viewer(const std::filesystem::path& file, const std::string& entry, const Json& value) {
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        if (text == "watch") return AdViewer::Watch;
+        if (text == "close") return AdViewer::Close;
+        if (text == "skip") return AdViewer::Skip;
+        if (text == "wait") return AdViewer::Wait;
+        if (text == "cycle") return AdViewer::Cycle;
     }
     Fail(file, entry, "expected \"watch\", \"close\", \"skip\", \"wait\" or \"cycle\"");
 }
 
-void ReadFormat(const std::filesystem::path& file, const std::string& entry,
-                const SettingsValue& object, AdFormatSettings& out) {
-    if (object.kind != Kind::Object) Fail(file, entry, "expected an object");
-    for (const auto& [key, value] : object.members) {
+void ReadFormat(const std::filesystem::path& file, const std::string& entry, const Json& object,
+                AdFormatSettings& out) {
+    if (!object.is_object()) Fail(file, entry, "expected an object");
+    for (const auto& [key, value] : object.items()) {
         const std::string where = entry + "." + key;
         if (key == "loadDelay") {
             out.loadDelay = Seconds(file, where, value, 3600);
@@ -53,18 +50,18 @@ void ReadFormat(const std::filesystem::path& file, const std::string& entry,
         } else if (key == "viewer") {
             out.viewer = Viewer(file, where, value);
         } else if (key == "showable") {
-            if (value.kind != Kind::Bool) Fail(file, where, "expected true or false");
-            out.showable = value.boolean;
+            if (!value.is_boolean()) Fail(file, where, "expected true or false");
+            out.showable = value.get<bool>();
         } else {
             Fail(file, where, "unknown setting");
         }
     }
 }
 
-void ReadNetwork(const std::filesystem::path& file, const std::string& entry,
-                 const SettingsValue& object, AdNetworkSettings& out) {
-    if (object.kind != Kind::Object) Fail(file, entry, "expected an object");
-    for (const auto& [key, value] : object.members) {
+void ReadNetwork(const std::filesystem::path& file, const std::string& entry, const Json& object,
+                 AdNetworkSettings& out) {
+    if (!object.is_object()) Fail(file, entry, "expected an object");
+    for (const auto& [key, value] : object.items()) {
         if (key == "interstitial") {
             ReadFormat(file, entry + "." + key, value, out.interstitial);
         } else if (key == "rewarded") {
@@ -78,10 +75,10 @@ void ReadNetwork(const std::filesystem::path& file, const std::string& entry,
 }  // namespace
 
 AdNetworksSettings AdNetworksSettings::Read(const std::filesystem::path& file) {
-    const SettingsValue root = ReadSettingsJson(file);
-    if (root.kind != Kind::Object) Fail(file, "the file", "expected one JSON object");
+    const Json root = ReadJsonFile(file);
+    if (!root.is_object()) Fail(file, "the file", "expected one JSON object");
     AdNetworksSettings settings;
-    for (const auto& [key, value] : root.members) {
+    for (const auto& [key, value] : root.items()) {
         if (key == "OrbitMonetization") {
             ReadNetwork(file, key, value, settings.orbit);
         } else if (key == "Reach") {

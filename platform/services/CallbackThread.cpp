@@ -41,7 +41,7 @@ void CallbackThread::Run() {
         try {
             call();
         } catch (const std::exception& error) {
-            Log::Exception(std::string("ad network callback: ") + error.what());
+            Log::Exception(LogCategory::Ads, std::string("network callback: ") + error.what());
         }
         lock.lock();
         running_ = false;

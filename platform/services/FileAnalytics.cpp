@@ -1,44 +1,13 @@
 #include "platform/services/FileAnalytics.hpp"
 
 #include <chrono>
-#include <cstdio>
+#include <cmath>
 #include <fstream>
 
+#include "platform/core/JsonFile.hpp"
 #include "platform/core/Log.hpp"
 
 namespace platform {
-
-std::string JsonQuoted(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escape[8];
-                    std::snprintf(escape, sizeof escape, "\\u%04x", c);
-                    out += escape;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
-}
 
 FileAnalytics::FileAnalytics(std::filesystem::path file) : file_(std::move(file)) {}
 
@@ -49,9 +18,9 @@ FileAnalytics::~FileAnalytics() {
 void FileAnalytics::CustomEvent(const std::string& name) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    char time[32];
-    std::snprintf(time, sizeof time, "%.3f", seconds);
-    queued_.push_back("{\"event\":" + JsonQuoted(name) + ",\"time\":" + time + "}\n");
+    // To the millisecond, as the lines have always been written.
+    const Json line{{"event", name}, {"time", std::round(seconds * 1000) / 1000}};
+    queued_.push_back(JsonLine(line) + "\n");
     Observe(name);
     if (queued_.size() >= kBatch) Flush();
 }

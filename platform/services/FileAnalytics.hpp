@@ -28,7 +28,4 @@ class FileAnalytics : public Analytics {
     std::vector<std::string> queued_;  // lines ready to append
 };
 
-// The text as a JSON string literal, quotes included.
-std::string JsonQuoted(const std::string& text);
-
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 
@@ -10,7 +11,6 @@
 namespace platform {
 
 FileRemoteSettings::FileRemoteSettings(std::filesystem::path file) : file_(std::move(file)) {
-    values_.kind = SettingsValue::Kind::Object;
     stamp_ = Look();
     Load();
 }
@@ -31,14 +31,13 @@ bool FileRemoteSettings::Load() {
     if (!stamp_.exists) {
         // No file is the first launch's normal state, or the back office taking its values away.
         Log::Info("remote settings file " + file_.string() + " is missing; using the defaults");
-        values_ = SettingsValue{};
-        values_.kind = SettingsValue::Kind::Object;
+        values_ = Json::object();
         read_ = false;
         return true;
     }
     try {
-        SettingsValue read = ReadSettingsJson(file_);
-        if (read.kind != SettingsValue::Kind::Object) {
+        Json read = ReadJsonFile(file_);
+        if (!read.is_object()) {
             throw std::runtime_error(file_.string() + ": expected one JSON object");
         }
         values_ = std::move(read);
@@ -58,36 +57,42 @@ void FileRemoteSettings::Poll() {
     if (Load()) RaiseUpdated();
 }
 
-const SettingsValue* FileRemoteSettings::Typed(const std::string& key, SettingsValue::Kind kind,
-                                               const char* wanted) const {
-    const SettingsValue* value = values_.Find(key);
-    if (!value || value->kind == kind) return value;
+const Json* FileRemoteSettings::Typed(const std::string& key,
+                                      bool (Json::*hasKind)() const noexcept,
+                                      const char* wanted) const {
+    const auto found = values_.find(key);
+    if (found == values_.end()) return nullptr;
+    if (((*found).*hasKind)()) return &*found;
     Log::Warning("remote setting \"" + key + "\" in " + file_.string() + " is " +
-                 SettingsKindName(value->kind) + ", not " + wanted + "; using its default");
+                 JsonKindName(*found) + ", not " + wanted + "; using its default");
     return nullptr;
 }
 
 bool FileRemoteSettings::GetBool(const std::string& key, bool defaultValue) const {
-    const SettingsValue* value = Typed(key, SettingsValue::Kind::Bool, "a bool");
-    return value ? value->boolean : defaultValue;
+    const Json* value = Typed(key, &Json::is_boolean, "a bool");
+    return value ? value->get<bool>() : defaultValue;
 }
 
 int FileRemoteSettings::GetInt(const std::string& key, int defaultValue) const {
-    const SettingsValue* value = Typed(key, SettingsValue::Kind::Integer, "an integer");
+    const Json* value = Typed(key, &Json::is_number_integer, "an integer");
     if (!value) return defaultValue;
-    if (value->integer < std::numeric_limits<int>::min() ||
-        value->integer > std::numeric_limits<int>::max()) {
+    const bool inRange = value->is_number_unsigned()
+                             ? value->get<std::uint64_t>() <=
+                                   static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                             : value->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                   value->get<std::int64_t>() <= std::numeric_limits<int>::max();
+    if (!inRange) {
         Log::Warning("remote setting \"" + key + "\" in " + file_.string() +
                      " is out of the 32-bit range; using its default");
         return defaultValue;
     }
-    return static_cast<int>(value->integer);
+    return value->get<int>();
 }
 
 std::string FileRemoteSettings::GetString(const std::string& key,
                                           const std::string& defaultValue) const {
-    const SettingsValue* value = Typed(key, SettingsValue::Kind::Text, "a text");
-    return value ? value->text : defaultValue;
+    const Json* value = Typed(key, &Json::is_string, "a text");
+    return value ? value->get<std::string>() : defaultValue;
 }
 
 }  // namespace platform

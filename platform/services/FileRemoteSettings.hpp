@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/services/RemoteSettings.hpp"
-#include "platform/services/SettingsJson.hpp"
+#include "platform/core/JsonFile.hpp"
 
 namespace platform {
 
@@ -41,13 +41,13 @@ class FileRemoteSettings : public RemoteSettings {
     Stamp Look() const;
     // True when the values were replaced.
     bool Load();
-    // The value of key when it has the wanted kind; warns when it has another.
-    const SettingsValue* Typed(const std::string& key, SettingsValue::Kind kind,
-                               const char* wanted) const;
+    // The value of key when `hasKind` holds for it; warns when it has another kind.
+    const Json* Typed(const std::string& key, bool (Json::*hasKind)() const noexcept,
+                      const char* wanted) const;
 
     std::filesystem::path file_;
     Stamp stamp_;
-    SettingsValue values_;
+    Json values_ = Json::object();
     bool read_ = false;  // values came from a file
 };
 

@@ -13,24 +13,18 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/core/DurableFile.hpp"
+#include "platform/core/PercentEncoding.hpp"
+
 namespace platform {
 namespace {
 
 constexpr const char* kHeader = "ringfall-keyvalue 1";
 
 std::string Encode(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c == '%' || c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == 0) {
-            static const char* hex = "0123456789ABCDEF";
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
+    return PercentEncoded(text, [](unsigned char c) {
+        return c == '%' || c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == 0;
+    });
 }
 
 int HexDigit(char c) {
@@ -58,31 +52,6 @@ std::optional<std::string> Decode(const std::string& text) {
 
 std::string ErrnoText() {
     return std::strerror(errno);
-}
-
-// Writes all bytes, flushes them to disk and closes the file; the reason of a failure, or "".
-std::string WriteSyncClose(int fd, const std::string& bytes) {
-    std::string failure;
-    for (size_t written = 0; failure.empty() && written < bytes.size();) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            failure = n < 0 ? ErrnoText() : "nothing written";
-        else
-            written += static_cast<size_t>(n);
-    }
-    if (failure.empty() && ::fsync(fd) != 0) failure = ErrnoText();
-    // A network file system may report a failed write only when the file is closed.
-    if (::close(fd) != 0 && failure.empty()) failure = ErrnoText();
-    return failure;
-}
-
-// Makes a rename in the folder durable; without it a power cut may bring the old file back.
-void SyncFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // What one "i|s <key> <value>" line gave: whether an entry was kept, and the fault if any.
@@ -206,24 +175,24 @@ void KeyValueFile::Write(const std::filesystem::path& path, const Entries& entri
         failure = ErrnoText();
         ::close(fd);
     } else {
-        failure = WriteSyncClose(fd, content);
+        if (const int error = WriteFlushClose(fd, content)) failure = std::strerror(error);
     }
-    if (failure.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) failure = ErrnoText();
+    if (failure.empty()) {
+        if (const int error = RenameDurably(temporary, path)) failure = std::strerror(error);
+    }
     if (!failure.empty()) {
         ::unlink(temporary.c_str());
         throw std::runtime_error("cannot write " + path.string() + ": " + failure);
     }
-    SyncFolder(path.parent_path());
 }
 
 bool KeyValueFile::CreateWith(const std::filesystem::path& path, const std::string& bytes) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) return false;
     if (fd < 0) throw std::runtime_error(ErrnoText());
-    std::string failure = WriteSyncClose(fd, bytes);
-    if (!failure.empty()) {
+    if (const int error = WriteFlushClose(fd, bytes)) {
         ::unlink(path.c_str());
-        throw std::runtime_error(failure);
+        throw std::runtime_error(std::strerror(error));
     }
     return true;
 }

@@ -93,7 +93,7 @@ void VideoPlayback::Run(const std::string& path, bool loop, bool withAudio) {
             decoder.Rewind();
         }
     } catch (const VideoError& error) {
-        Log::Warning("video: cannot play " + path + ": " + error.what());
+        Log::Warning(LogCategory::Video, "cannot play " + path + ": " + error.what());
         status_ = Status::Failed;
     }
 }

@@ -61,7 +61,7 @@ bool VideoPlayer::SceneHasSound() {
 void VideoPlayer::Play() {
     if (playback_) return;
     if (url_.empty()) {
-        Log::Warning("video: nothing to play, the player has no URL");
+        Log::Warning(LogCategory::Video, "nothing to play, the player has no URL");
         return;
     }
     const bool withAudio = audioOutputMode_ == VideoAudioOutputMode::Direct && SceneHasSound();
@@ -128,7 +128,7 @@ void VideoPlayer::TakeFrame() {
             try {
                 sound_ = std::make_unique<VideoSound>(*format);
             } catch (const std::runtime_error& error) {
-                Log::Info(std::string("video: sound is off: ") + error.what());
+                Log::Info(LogCategory::Video, std::string("sound is off: ") + error.what());
             }
         }
     }

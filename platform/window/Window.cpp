@@ -81,9 +81,10 @@ Window::Window(const WindowOptions& options) : gles_(options.gles) {
         const int rate = Application::targetFrameRate();
         ChooseSwapInterval(rate > 0 ? rate : 60);
     }
-    Log::Info(std::string(ContextName(gles_)) +
-              " context: " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    Log::Info(LogCategory::Render,
+              std::string(ContextName(gles_)) + " context: " +
+                  reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 }
 
 Window::~Window() {

@@ -11,6 +11,7 @@
 #include <span>
 #include <system_error>
 
+#include "platform/core/PercentEncoding.hpp"
 #include "platform/crypto/Sha256.hpp"
 
 namespace DBXSync::Cache {
@@ -23,19 +24,8 @@ constexpr std::string_view TEMPORARY_PREFIX = ".~rfsync-";
 constexpr std::size_t HASH_MARK_BYTES = 17;
 
 std::string EscapedComponent(std::string_view component) {
-    std::string safe;
-    safe.reserve(component.size());
-    for (const char c : component) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '/') {
-            char escape[4];
-            std::snprintf(escape, sizeof escape, "%%%02X", byte);
-            safe += escape;
-        } else {
-            safe += c;
-        }
-    }
-    return safe;
+    return platform::PercentEncoded(
+        component, [](unsigned char byte) { return byte < 0x20 || byte == 0x7F || byte == '/'; });
 }
 
 bool EndsInRecordSuffixAndTildes(std::string_view name) {

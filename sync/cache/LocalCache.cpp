@@ -9,6 +9,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/core/DurableFile.hpp"
 #include "sync/cache/CacheNames.hpp"
 #include "sync/json/Json.hpp"
 #include "sync/util/DropboxSyncUtils.hpp"
@@ -36,14 +37,6 @@ std::string_view FirstCharacters(std::string_view text, std::size_t count) {
         while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
     }
     return text.substr(0, end);
-}
-
-void SyncFolderOf(const fs::path& file) {
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 }  // namespace
@@ -146,7 +139,7 @@ void LocalCache::RecordRemoteState(std::string_view dropboxPath, const DBXFile& 
     if (!described) {
         // Gone for good before a record of the same length may vouch for its place.
         DeleteFileFromCache(dropboxPath);
-        SyncFolderOf(copy);
+        platform::SyncFolderOf(copy);
         WriteRecord(dropboxPath, {remote, std::nullopt});
     } else if (record->file.contentHash == remote.contentHash) {
         WriteRecord(dropboxPath, {remote, std::nullopt});
@@ -189,7 +182,7 @@ void LocalCache::RemoveFileMetadata(std::string_view dropboxPath) const {
         if (errno == ENOENT) return;
         ThrowErrno("cannot remove", metadata);
     }
-    SyncFolderOf(metadata);
+    platform::SyncFolderOf(metadata);
 }
 
 void LocalCache::DeleteFileFromCache(std::string_view dropboxPath) const {
@@ -225,31 +218,21 @@ void LocalCache::RemoveLeftoversBelow(const fs::path& folder) {
 
 void LocalCache::MoveIntoPlace(const fs::path& temporary, const fs::path& target,
                                bool flushFolder) {
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int failure = errno;
+    if (const int failure = platform::RenameDurably(temporary, target, flushFolder)) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
         errno = failure;
         ThrowErrno("cannot move the new file into place at", target);
     }
-    if (flushFolder) SyncFolderOf(target);
 }
 
 void LocalCache::WriteFileThrough(const fs::path& temporary, const fs::path& target,
                                   std::span<const std::uint8_t> bytes, bool durable) {
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) ThrowErrno("cannot create a temporary file beside", target);
-    bool written = true;
-    for (std::size_t done = 0; written && done < bytes.size();) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        written = wrote > 0;
-        if (written) done += static_cast<std::size_t>(wrote);
-    }
-    written = written && (!durable || ::fsync(fd) == 0);
-    written = ::close(fd) == 0 && written;
-    if (!written) {
-        const int failure = errno;
+    const int failure = platform::WriteFlushClose(
+        fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), durable);
+    if (failure != 0) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
         errno = failure;

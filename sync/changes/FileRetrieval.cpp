@@ -151,7 +151,7 @@ void SyncEngine::Retrieve(std::string path, ResultCallback<T> onResult, Progress
         } catch (const std::exception& e) {
             // Logged as the engine logs a failure of this step, and still answered: a
             // retrieval reports once, whatever happened.
-            platform::Log::Exception(std::string("[DropboxSync] GetFile: ") + e.what());
+            platform::Log::Exception(platform::LogCategory::Sync, std::string("GetFile: ") + e.what());
             Operations::DeliverOnMainThread(self->_layer, onResult,
                                             Result::Error(DBXError(e.what(), DBXErrorType::Unknown)));
         }

@@ -216,7 +216,8 @@ void ReportOutcome(const Callback& callback, Args&&... args) {
     try {
         callback(std::forward<Args>(args)...);
     } catch (const std::exception& e) {
-        platform::Log::Exception(std::string("[DropboxSync] request callback failed: ") + e.what());
+        platform::Log::Exception(platform::LogCategory::Sync,
+                                 std::string("request callback failed: ") + e.what());
     }
 }
 

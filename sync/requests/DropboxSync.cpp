@@ -95,7 +95,7 @@ void DropboxSync::StartSubscriptionCheck() {
             try {
                 alive->CheckChangesForSubscribedItems();
             } catch (const std::exception& e) {
-                platform::Log::Exception(std::string("[DropboxSync] CheckChangesForSubscribedItems: ") +
+                platform::Log::Exception(platform::LogCategory::Sync, std::string("CheckChangesForSubscribedItems: ") +
                                          e.what());
             }
         });

@@ -7,9 +7,9 @@ namespace DBXSync {
 
 enum class DropboxSyncLogLevel : std::int32_t { Debug = 0, Warnings = 1, Errors = 2 };
 
-// The sync client's log: lines carry the "[DropboxSync] " prefix and only those at or above
-// the log's level are printed. Each client has one, shared by its background work; safe on
-// any thread.
+// The sync client's log: lines go to the engine log's sync area, which prints them with the
+// "[DropboxSync] " prefix, and only those at or above the log's level are written. Each
+// client has one, shared by its background work; safe on any thread.
 class DropboxSyncLog {
   public:
     static constexpr DropboxSyncLogLevel LOG_LEVEL = DropboxSyncLogLevel::Warnings;

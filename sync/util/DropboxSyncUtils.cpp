@@ -82,7 +82,7 @@ bool DropboxSyncUtils::IsBadAccessToken(std::string_view accessToken) {
 bool DropboxSyncUtils::IsBadDropboxPath(std::string_view dropboxPath) {
     if (dropboxPath.empty()) return true;
     if (dropboxPath.front() == '/') return false;
-    platform::Log::Error("[DropboxSync] Dropbox paths should start with '/'");
+    platform::Log::Error(platform::LogCategory::Sync, "Dropbox paths should start with '/'");
     return true;
 }
 

@@ -34,7 +34,7 @@ struct InternetConnectionWatcher::State {
         try {
             callback();
         } catch (const std::exception& e) {
-            platform::Log::Exception(std::string("[DropboxSync] recovery callback: ") + e.what());
+            platform::Log::Exception(platform::LogCategory::Sync, std::string("recovery callback: ") + e.what());
         }
     }
 };

@@ -31,10 +31,10 @@ void MainThreadQueueRunner::PerformQueuedTasks() {
         try {
             action();
         } catch (const std::exception& e) {
-            platform::Log::Exception(std::string("[DropboxSync] queued action failed: ") +
+            platform::Log::Exception(platform::LogCategory::Sync, std::string("queued action failed: ") +
                                      e.what());
         } catch (...) {
-            platform::Log::Exception("[DropboxSync] queued action failed");
+            platform::Log::Exception(platform::LogCategory::Sync, "queued action failed");
         }
     }
 }

@@ -13,7 +13,7 @@ void Answer(const std::vector<std::function<void(bool)>>& waiting, bool online) 
         try {
             onResult(online);
         } catch (const std::exception& e) {
-            platform::Log::Exception(std::string("[DropboxSync] online probe handler: ") +
+            platform::Log::Exception(platform::LogCategory::Sync, std::string("online probe handler: ") +
                                      e.what());
         }
     }

@@ -3,12 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Utf8.hpp"
+
 namespace DBXSync::Utils {
 
-inline constexpr char32_t REPLACEMENT_CHARACTER = U'\uFFFD';
+inline constexpr char32_t REPLACEMENT_CHARACTER = platform::kReplacementCharacter;
 
-// Appends the UTF-8 form of `codePoint`; surrogates and values past U+10FFFF become U+FFFD.
-void AppendUtf8(std::string& out, char32_t codePoint);
+using platform::AppendUtf8;
 
 // Byte length of the Unicode white-space character that starts at `index` of UTF-8 text,
 // or 0 when none starts there.

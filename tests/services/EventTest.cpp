@@ -52,12 +52,17 @@ TEST(EventTest, ListenersMayChangeTheListDuringARaise) {
     EXPECT_EQ(heard, (std::vector<std::string>{"first", "first", "added"}));
 }
 
+// The listener and what it holds go with the event; the subscription left behind ends quietly.
 TEST(EventTest, ASubscriptionMayOutliveItsEvent) {
     auto event = std::make_unique<Event<>>();
-    Subscription subscription = event->Listen([] {});
+    auto held = std::make_shared<int>(0);
+    Subscription subscription = event->Listen([held] {});
+    ASSERT_EQ(held.use_count(), 2);
     event.reset();
+    EXPECT_EQ(held.use_count(), 1);
+    EXPECT_TRUE(subscription.Active());
     subscription.Cancel();
-    SUCCEED();
+    EXPECT_FALSE(subscription.Active());
 }
 
 }  // namespace

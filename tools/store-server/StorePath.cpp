@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Utf8.hpp"
 #include "tools/store-server/ApiError.hpp"
 
 namespace store {
@@ -13,24 +14,6 @@ namespace {
 locale_t Utf8Locale() {
     static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
     return locale;
-}
-
-void AppendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 // Decodes one well-formed UTF-8 sequence at `at`; returns its length, 0 when malformed.
@@ -63,7 +46,7 @@ std::string LowerCase(std::string_view utf8) {
             lower += utf8[at++];
             continue;
         }
-        AppendUtf8(lower,
+        platform::AppendUtf8(lower,
                    static_cast<char32_t>(towlower_l(static_cast<wint_t>(code), Utf8Locale())));
         at += length;
     }

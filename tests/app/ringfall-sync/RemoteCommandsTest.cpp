@@ -48,14 +48,14 @@ class RemoteCommands : public testing::Test {
         ::chmod(TokenFile().c_str(), 0600);
     }
 
-    std::string TokenFile() const { return (folder.Path() / "token").string(); }
+    std::string TokenFile() const { return (folder.path() / "token").string(); }
 
     std::vector<std::string> Settings() const {
         return {"--api-url",     store.Url(),
                 "--content-url", store.Url(),
                 "--ca-file",     store.CaFile(),
                 "--probe-url",   probe.Url("/generate_204"),
-                "--data-dir",    (folder.Path() / "data").string()};
+                "--data-dir",    (folder.path() / "data").string()};
     }
 
     // The settings as the lines of a settings file.
@@ -69,8 +69,8 @@ class RemoteCommands : public testing::Test {
     }
 
     void WriteSettingsFile(const std::string& text) const {
-        std::filesystem::create_directories(folder.Path() / "config" / "ringfall");
-        std::ofstream(folder.Path() / "config" / "ringfall" / "sync.conf") << text;
+        std::filesystem::create_directories(folder.path() / "config" / "ringfall");
+        std::ofstream(folder.path() / "config" / "ringfall" / "sync.conf") << text;
     }
 
     // Runs ringfall-sync with the command's arguments and the settings, the token in the
@@ -85,13 +85,13 @@ class RemoteCommands : public testing::Test {
     Result Run(const std::vector<std::string>& args, bool withToken = true) const {
         std::string command =
             (workingFolder.empty() ? std::string() : "cd " + Quoted(workingFolder.string()) + " && ") +
-            "XDG_CONFIG_HOME=" + Quoted((folder.Path() / "config").string()) + " " +
+            "XDG_CONFIG_HOME=" + Quoted((folder.path() / "config").string()) + " " +
             (withToken ? std::string("RINGFALL_DROPBOX_TOKEN=") + Quoted(testsupport::kToken) + " "
                        : std::string("env -u RINGFALL_DROPBOX_TOKEN "));
         command += RINGFALL_SYNC_PROGRAM;
         for (const std::string& arg : args) command += " " + Quoted(arg);
-        const auto out = folder.Path() / "out";
-        const auto err = folder.Path() / "err";
+        const auto out = folder.path() / "out";
+        const auto err = folder.path() / "err";
         command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string()) + " </dev/null";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
@@ -103,7 +103,7 @@ class RemoteCommands : public testing::Test {
         std::ofstream(file, std::ios::binary) << content;
     }
 
-    testsupport::TempDir folder;
+    platform::TemporaryFolder folder;
     // Where the program runs, when not the test's own working folder.
     std::filesystem::path workingFolder;
     testsupport::Store store;
@@ -180,7 +180,7 @@ TEST_F(RemoteCommands, ChangesAndTheirFailures) {
 }
 
 TEST_F(RemoteCommands, PutUploadsALocalFileUnderANonAsciiName) {
-    const auto local = folder.Path() / "song.bin";
+    const auto local = folder.path() / "song.bin";
     std::ofstream(local, std::ios::binary) << std::string(70000, 's');
     const Result put = Sync({"put", local.string(), "/Chansons/Café 🎵.bin"});
     EXPECT_EQ(put.code, 0) << put.err;
@@ -188,13 +188,13 @@ TEST_F(RemoteCommands, PutUploadsALocalFileUnderANonAsciiName) {
     EXPECT_TRUE(put.err.empty()) << put.err;  // no bar: standard error is no terminal
     EXPECT_EQ(std::filesystem::file_size(store.Root() / "Chansons" / "Café 🎵.bin"), 70000u);
 
-    const Result missing = Sync({"put", (folder.Path() / "none").string(), "/x"});
+    const Result missing = Sync({"put", (folder.path() / "none").string(), "/x"});
     EXPECT_EQ(missing.code, 4);
     EXPECT_EQ(missing.err.rfind("error: LocalPathNotFound: Local file ", 0), 0u) << missing.err;
 }
 
 TEST_F(RemoteCommands, PutSendsAFileAboveTheSessionSizeInChunks) {
-    const auto local = folder.Path() / "big.bin";
+    const auto local = folder.path() / "big.bin";
     std::string bytes(10000, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
     std::ofstream(local, std::ios::binary) << bytes;
@@ -221,9 +221,9 @@ TEST_F(RemoteCommands, TheTokenComesFromAFileOrTheEnvironmentOnly) {
     EXPECT_EQ(fromFile.code, 0) << fromFile.err;
 
     const Result folderToken =
-        Sync({"exists", "/x", "--token-file", folder.Path().string()}, false);
+        Sync({"exists", "/x", "--token-file", folder.path().string()}, false);
     EXPECT_EQ(folderToken.code, 3);
-    EXPECT_EQ(folderToken.err, "error: the token file " + folder.Path().string() + " is no file\n");
+    EXPECT_EQ(folderToken.err, "error: the token file " + folder.path().string() + " is no file\n");
 
     // Like ssh with a key, a token file that others may read or change is refused.
     for (const mode_t mode : {0640, 0604, 0620, 0602}) {
@@ -254,10 +254,10 @@ TEST_F(RemoteCommands, TheTokenComesFromAFileOrTheEnvironmentOnly) {
     EXPECT_EQ(asArgument.code, 1);
     EXPECT_EQ(asArgument.err.find(testsupport::kToken), std::string::npos);
 
-    std::ofstream(folder.Path() / "wrong") << "wrong-token-0123456789abcdef\n";
-    ::chmod((folder.Path() / "wrong").c_str(), 0600);
+    std::ofstream(folder.path() / "wrong") << "wrong-token-0123456789abcdef\n";
+    ::chmod((folder.path() / "wrong").c_str(), 0600);
     const Result refused =
-        Sync({"ls", "/", "--token-file", (folder.Path() / "wrong").string()}, false);
+        Sync({"ls", "/", "--token-file", (folder.path() / "wrong").string()}, false);
     EXPECT_EQ(refused.code, 3);
     EXPECT_EQ(refused.err.rfind("error: DropboxAPIError: invalid_access_token/", 0), 0u)
         << refused.err;
@@ -296,7 +296,7 @@ TEST_F(RemoteCommands, SettingsBeforeOrAfterTheCommandOrInTheSettingsFile) {
 // command writes its one error line.
 TEST_F(RemoteCommands, ClientWarningsOnlyWithVerbose) {
     WriteRemote("/taken/inside.txt", "x");
-    const auto local = folder.Path() / "local.txt";
+    const auto local = folder.path() / "local.txt";
     std::ofstream(local) << "local";
     const Result quiet = Sync({"put", local.string(), "/taken"});
     EXPECT_EQ(quiet.code, 2);
@@ -328,7 +328,7 @@ TEST_F(RemoteCommands, GetAndCachePathGoThroughTheCache) {
     const Result got = Sync({"get", "/promo/catalog.json"});
     EXPECT_EQ(got.code, 0) << got.err;
     EXPECT_EQ(got.out, "[1,2,3]");
-    const auto output = folder.Path() / "copy.json";
+    const auto output = folder.path() / "copy.json";
     const Result toFile =
         Sync({"get", "--cached-first", "/Promo/Catalog.json", "--output=" + output.string()});
     EXPECT_EQ(toFile.code, 0) << toFile.err;
@@ -341,11 +341,11 @@ TEST_F(RemoteCommands, GetAndCachePathGoThroughTheCache) {
     EXPECT_EQ(ReadFile(local.out.substr(0, local.out.size() - 1)), "[1,2,3]");
 
     // A bare file name is taken from the working folder.
-    workingFolder = folder.Path();
+    workingFolder = folder.path();
     const Result bare = Sync({"get", "/promo/catalog.json", "-o", "bare.json"});
     workingFolder.clear();
     EXPECT_EQ(bare.code, 0) << bare.err;
-    EXPECT_EQ(ReadFile(folder.Path() / "bare.json"), "[1,2,3]");
+    EXPECT_EQ(ReadFile(folder.path() / "bare.json"), "[1,2,3]");
 
     const Result missing = Sync({"get", "/nothing.txt"});
     EXPECT_EQ(missing.code, 4);
@@ -358,7 +358,7 @@ TEST_F(RemoteCommands, ChangesWatchAndSyncFollowTheStore) {
     EXPECT_EQ(Sync({"changes", "/f/a.txt"}).out, "Added\t/f/a.txt\n");
     EXPECT_EQ(Sync({"changes", "/f/a.txt"}).out, "");
 
-    const auto mirror = folder.Path() / "mirror";
+    const auto mirror = folder.path() / "mirror";
     const Result synced = Sync({"sync", "/f", mirror.string()});
     EXPECT_EQ(synced.code, 0) << synced.err;
     // a.txt has a record from the check above but no copy yet: both come.
@@ -390,7 +390,7 @@ TEST_F(RemoteCommands, ChangesWatchAndSyncFollowTheStore) {
 TEST_F(RemoteCommands, FailuresNameTheHostAndTheReason) {
     WriteRemote("/a.txt", "a");
     const std::vector<std::string> store_ = {"--content-url", store.Url(), "--data-dir",
-                                             (folder.Path() / "data").string()};
+                                             (folder.path() / "data").string()};
     auto run = [&](std::vector<std::string> args) {
         args.insert(args.end(), store_.begin(), store_.end());
         return Run(args);

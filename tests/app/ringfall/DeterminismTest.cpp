@@ -16,7 +16,7 @@
 #include "app/ringfall/GameSession.hpp"
 #include "app/ringfall/GameTrace.hpp"
 #include "app/ringfall/LevelData.hpp"
-#include "app/ringfall/TemporaryFolder.hpp"
+#include "platform/core/TemporaryFolder.hpp"
 #include "platform/core/MainLoop.hpp"
 #include "platform/services/Screen.hpp"
 
@@ -127,7 +127,7 @@ class DeterminismTest : public ::testing::TestWithParam<Script> {
 
     fs::path assets = RINGFALL_ASSETS_DIR;
     LevelData data = LevelData::Load(assets / "levels.json");
-    TemporaryFolder work;
+    platform::TemporaryFolder work;
 };
 
 TEST_P(DeterminismTest, TwoRunsHereAndOneOfTheProgramWriteTheSameTrace) {

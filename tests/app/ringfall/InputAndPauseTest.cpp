@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/ringfall/GameSession.hpp"
-#include "app/ringfall/TemporaryFolder.hpp"
+#include "platform/core/TemporaryFolder.hpp"
 #include "ball/BallMover.hpp"
 #include "crosspromo/AdsActionController.hpp"
 #include "crosspromo/WaveAds.hpp"
@@ -65,7 +65,7 @@ class SessionScenario : public ::testing::Test {
     }
 
     std::filesystem::path assets = RINGFALL_ASSETS_DIR;
-    TemporaryFolder work;
+    platform::TemporaryFolder work;
     Options options;
     std::optional<GameSession> session;
 };

@@ -108,24 +108,9 @@ TEST(LevelData, TuningValuesOutOfRangeAreNamed) {
     }
 }
 
+// Where a text stops being JSON is the reader's to say; the file's name leads the message.
 TEST(LevelData, TextThatIsNotJsonIsReportedWithLineAndColumn) {
-    struct Case {
-        std::string text;
-        std::string message;
-    } cases[] = {
-        {"{\"settings\": [", "line 1, column 15: expected a value (the file ends here)"},
-        {"{\n  \"road\": {\"offset\": 0.28,}\n}", "line 2, column 27: expected a key"},
-        {"{\"a\": [1 2]}", "line 1, column 10: expected ',' or ']'"},
-        {"{\"a\": tru}", "line 1, column 10: expected true"},
-        {"{\"a\": 01}", "line 1, column 8: a number cannot start with 0"},
-        {"{\"a\": \"x\\q\"}", "line 1, column 10: bad escape"},
-        {"{\"é\": x}", "line 1, column 7: expected a value"},
-        {"{} {}", "line 1, column 4: text after the end of the document"},
-        {std::string(300, '[') + std::string(300, ']'),
-         "line 1, column 258: nested more than 256 levels deep"},
-        {"", "line 1, column 1: expected a value (the file ends here)"},
-    };
-    for (const auto& c : cases) ExpectRefused(c.text, "not valid JSON: " + c.message);
+    ExpectRefused("{\n  \"road\": {\"offset\": 0.28,}\n}", "levels.json: line 2, column 27: ");
 }
 
 }  // namespace

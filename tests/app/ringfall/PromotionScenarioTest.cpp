@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -56,16 +57,26 @@ class PromotionScenario : public GameHarness {
             events.push_back(name);
         });
     }
-    // Frames with a little real time each, so that the store's answers arrive in between;
-    // true once `done` holds.
+    // Frames with a little real time each, so that the store's answers arrive in between,
+    // until `done` holds or a generous real-time bound passes; true once `done` holds. Game
+    // time runs for at most `gameSeconds`: after that, frames of no time only take in the
+    // answers, so that a slow fetch never counts against the game's own timers.
     template <class Condition>
-    bool Await(Condition done, int frames = 900, int pauseMs = 5) {
-        for (int i = 0; i < frames && !done(); ++i) {
-            Frames(1);
+    bool Await(Condition done, double gameSeconds = kUnbounded, int pauseMs = 5) {
+        const double start = scene->clock().unscaledTime();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            if (scene->clock().unscaledTime() - start < gameSeconds) {
+                Frames(1);
+            } else {
+                services->BeforeFrame();
+                scene->Frame(0);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         }
         return done();
     }
+    static constexpr double kUnbounded = std::numeric_limits<double>::infinity();
     std::set<std::string> Titles() const {
         std::set<std::string> titles;
         for (const auto& entry : WaveAds::Instance()->adsDetails) titles.insert(entry.game_title);
@@ -200,10 +211,10 @@ TEST_F(PromotionScenario, AChangedCatalogueRebuildsTheListWithinOneCheckPeriod) 
     ASSERT_TRUE(Await([&] { return ListHas(3); }));
     WriteCatalogue(R"([{"game_title": "Fresh Game", "android_id": "com.example.fresh",
                         "ios_id": "", "video_name": "color-drift.mp4"}])");
-    const double changed = scene->clock().unscaledTime();
-    ASSERT_TRUE(Await([&] { return Titles() == std::set<std::string>{"Fresh Game"}; }));
-    EXPECT_LE(scene->clock().unscaledTime() - changed,
-              DBXSync::DropboxSync::CHECK_REMOTE_UPDATES_INTERVAL_SECONDS + 1.5);
+    // The check that notices the change comes within one period of game time; its fetch may
+    // take what real time it needs.
+    EXPECT_TRUE(Await([&] { return Titles() == std::set<std::string>{"Fresh Game"}; },
+                      DBXSync::DropboxSync::CHECK_REMOTE_UPDATES_INTERVAL_SECONDS + 0.1));
 }
 
 // A catalogue that changes while the videos of the one before are on their way: those answers
@@ -212,7 +223,7 @@ TEST_F(PromotionScenario, VideoAnswersOfAnOlderCatalogueAreDropped) {
     platform::HttpClient client;
     // The first catalogue and its three videos (the fourth is not on the store) come slowly,
     // what follows at once.
-    store->AddFault(client, "delay=3000:/2/files/download:4");
+    store->AddFault(client, "delay=8000:/2/files/download:4");
     std::filesystem::copy_file(Assets() / "promo/color-drift.mp4", store->Root() / "fresh.mp4");
     StartGame();
     DBXSync::DropboxSync* sync = DBXSync::DropboxSync::Main();
@@ -220,7 +231,8 @@ TEST_F(PromotionScenario, VideoAnswersOfAnOlderCatalogueAreDropped) {
     WriteCatalogue(R"([{"game_title": "Fresh Game", "android_id": "com.example.fresh",
                         "ios_id": "", "video_name": "fresh.mp4"}])");
     // Game time runs fast here: the next 7 s check comes long before the slow videos.
-    ASSERT_TRUE(Await([&] { return Titles() == std::set<std::string>{"Fresh Game"}; }, 2000, 1));
+    ASSERT_TRUE(Await([&] { return Titles() == std::set<std::string>{"Fresh Game"}; },
+                      kUnbounded, 1));
     ASSERT_FALSE(sync->IsFileCached("/sky-hopper.mp4")) << "the old videos are still coming";
     ASSERT_TRUE(Await([&] {
         return sync->IsFileCached("/sky-hopper.mp4") && sync->IsFileCached("/neon-racer.mp4");
@@ -274,7 +286,7 @@ TEST_F(PromotionScenario, ASecondRunStartsOfflineFromTheCacheWithTheFullScreenVi
     EXPECT_TRUE(full->adsVideoPlayer->IsPlaying());
     EXPECT_EQ(full->adsVideoPlayer->AudioOutputMode(), platform::VideoAudioOutputMode::Direct);
     EXPECT_FLOAT_EQ(full->adsVideoPlayer->GetDirectAudioVolume(0), 0.8f);
-    ASSERT_TRUE(Await([&] { return full->adsVideoPlayer->Texture() != nullptr; }, 300))
+    ASSERT_TRUE(Await([&] { return full->adsVideoPlayer->Texture() != nullptr; }))
         << "the cached video plays";
     full->closeButton->Click();
     Frames(1);

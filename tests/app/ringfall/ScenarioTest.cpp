@@ -25,21 +25,6 @@ TEST_F(Scenario, FirstPressHidesTheMenuAndBreaksTheTopRing) {
     EXPECT_FALSE(Ring(1)->IsKilled());
 }
 
-TEST_F(Scenario, HoldingIntoAWallWithoutABreakKillsAndOpensGameOver) {
-    Start(WithLevels({AllBricks(30)}));
-    MakeAllWalls(0);
-    Press();
-    ASSERT_TRUE(RunUntil("ball_dead", 60));
-    EXPECT_EQ(Count("wall_hit killed"), 1);
-    EXPECT_EQ(Count("ring_broken"), 0);
-    EXPECT_TRUE(game.ball->IsKilled());
-    Frames(1);
-    EXPECT_TRUE(GameOverShowing());
-    EXPECT_FALSE(game.ui->m_wndGameOver->continueBtn->activeSelf()) << "no rewarded video yet";
-    EXPECT_TRUE(game.ui->m_wndGameOver->retryBtn->activeSelf());
-    EXPECT_FALSE(controllerAllowsContinue) << "no more than ten rings broken";
-}
-
 // Presses on the game-over screen do not drive the dead ball into another death.
 TEST_F(Scenario, ADeadBallDiesOnce) {
     Start(WithLevels({AllBricks(30)}));
@@ -56,15 +41,33 @@ TEST_F(Scenario, ADeadBallDiesOnce) {
     EXPECT_EQ(Count("sound game_over"), 1);
 }
 
-// The controller's verdict reaches the game-over window: a continue may be offered after
-// more than ten rings.
-TEST_F(Scenario, ADeathAfterElevenRingsMayBeContinued) {
-    Start(WithLevels({AllBricks(30)}));
-    MakeAllWalls(11);
-    Press();
-    ASSERT_TRUE(RunUntil("ball_dead", 120));
-    EXPECT_EQ(Count("ring_broken"), 11);
-    EXPECT_TRUE(controllerAllowsContinue);
+// Holding into a ring of walls kills the ball and opens game over; the controller's verdict
+// reaches the window: a continue may be offered only after more than ten rings.
+struct DeathCase {
+    size_t wallRing;
+    int ringsBroken;
+    bool continueOffered;
+};
+
+TEST_F(Scenario, HoldingIntoAWallKillsOpensGameOverAndOffersAContinueOnlyAfterTenRings) {
+    for (const DeathCase c : {DeathCase{0, 0, false}, DeathCase{10, 10, false},
+                              DeathCase{11, 11, true}}) {
+        SCOPED_TRACE("walls at ring " + std::to_string(c.wallRing));
+        journal.clear();
+        Start(WithLevels({AllBricks(30)}));
+        MakeAllWalls(c.wallRing);
+        Press();
+        ASSERT_TRUE(RunUntil("ball_dead", 120));
+        EXPECT_EQ(Count("ball_dead"), 1);
+        EXPECT_EQ(Count("ring_broken"), c.ringsBroken);
+        EXPECT_TRUE(game.ball->IsKilled());
+        EXPECT_EQ(controllerAllowsContinue, c.continueOffered);
+        Frames(1);
+        EXPECT_TRUE(GameOverShowing());
+        EXPECT_FALSE(game.ui->m_wndGameOver->continueBtn->activeSelf()) << "no rewarded video yet";
+        EXPECT_TRUE(game.ui->m_wndGameOver->retryBtn->activeSelf());
+        Release();
+    }
 }
 
 // The controller listens from its creation step until it is destroyed; a ring broken after

@@ -250,11 +250,11 @@ TEST(HttpClientRawTest, ARefusedHeadEndsTheTransferBeforeItsBody) {
 // memory beyond its bound ends the request.
 TEST_F(HttpClientTest, FileBodiesSinksAndBoundedBodies) {
     const auto bytes = Pattern(3 * 1024 * 1024 + 5);
-    testsupport::TempDir folder;
-    WriteFile(folder.Path() / "up.bin", std::string(bytes.begin(), bytes.end()));
+    platform::TemporaryFolder folder;
+    WriteFile(folder.path() / "up.bin", std::string(bytes.begin(), bytes.end()));
     const auto stored =
         Perform(client_, store_->Upload(R"({"path": "/file.bin", "mode": "overwrite"})",
-                                        HttpBody::File(folder.Path() / "up.bin")));
+                                        HttpBody::File(folder.path() / "up.bin")));
     ASSERT_TRUE(stored.Succeeded()) << stored.errorMessage << stored.Text();
 
     std::vector<std::uint8_t> sunk;
@@ -279,7 +279,7 @@ TEST_F(HttpClientTest, FileBodiesSinksAndBoundedBodies) {
     EXPECT_EQ(tooLarge.error, HttpError::TooLarge);
     EXPECT_NE(tooLarge.errorMessage.find("1048576"), std::string::npos);
 
-    EXPECT_THROW(HttpBody::File(folder.Path() / "missing"), std::system_error);
+    EXPECT_THROW(HttpBody::File(folder.path() / "missing"), std::system_error);
 }
 
 TEST(Url, LoopbackHostsAndUrlParts) {
@@ -427,17 +427,17 @@ TEST_F(HttpClientTest, AServerOutsideTheTrustedCaIsRefused) {
 }
 
 TEST_F(HttpClientTest, TheHostNameMustMatchTheCertificate) {
-    const testsupport::TempDir folder;
+    const platform::TemporaryFolder folder;
     const auto identity = store::TlsIdentity::Make("DNS:wrong.example");
-    WriteFile(folder.Path() / "cert.pem", store::CertificatePem(identity.serverCertificate.get()));
-    WriteFile(folder.Path() / "key.pem", store::PrivateKeyPem(identity.serverKey.get()));
-    WriteFile(folder.Path() / "ca.pem", store::CertificatePem(identity.caCertificate.get()));
-    const store::StoreServerProcess server({"--root", folder.Path().string(), "--cert",
-                                            (folder.Path() / "cert.pem").string(), "--key",
-                                            (folder.Path() / "key.pem").string()});
+    WriteFile(folder.path() / "cert.pem", store::CertificatePem(identity.serverCertificate.get()));
+    WriteFile(folder.path() / "key.pem", store::PrivateKeyPem(identity.serverKey.get()));
+    WriteFile(folder.path() / "ca.pem", store::CertificatePem(identity.caCertificate.get()));
+    const store::StoreServerProcess server({"--root", folder.path().string(), "--cert",
+                                            (folder.path() / "cert.pem").string(), "--key",
+                                            (folder.path() / "key.pem").string()});
     HttpRequest request;
     request.url = server.Url() + "/ping";
-    request.caFile = (folder.Path() / "ca.pem").string();
+    request.caFile = (folder.path() / "ca.pem").string();
     const auto response = Perform(client_, std::move(request));
     EXPECT_EQ(response.error, HttpError::Tls) << response.errorMessage;
 }

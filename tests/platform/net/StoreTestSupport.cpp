@@ -10,21 +10,9 @@
 
 namespace testsupport {
 
-TempDir::TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "ringfall-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temp folder");
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-Store::Store(std::vector<std::string> extraArguments) : root_(folder_.Path() / "root") {
+Store::Store(std::vector<std::string> extraArguments) : root_(folder_.path() / "root") {
     std::filesystem::create_directory(root_);
-    const auto tokenFile = folder_.Path() / "token";
+    const auto tokenFile = folder_.path() / "token";
     std::ofstream(tokenFile) << kToken << "\n";
     std::vector<std::string> arguments = {"--root", root_.string(), "--tls", "--token-file",
                                           tokenFile.string()};

@@ -5,25 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/TemporaryFolder.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "tools/store-server/StoreServerProcess.hpp"
 
 namespace testsupport {
 
 inline constexpr const char* kToken = "test-token-0123456789abcdef";
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // ringfall-store over HTTPS with the run's CA, serving its own folder and accepting kToken.
 class Store {
@@ -45,7 +33,7 @@ class Store {
   private:
     platform::HttpRequest Base(const std::string& endpoint) const;
 
-    TempDir folder_;
+    platform::TemporaryFolder folder_;
     std::filesystem::path root_;
     std::unique_ptr<store::StoreServerProcess> server_;
 };

@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 
 #include "platform/services/FileRemoteSettings.hpp"
-#include "platform/services/SettingsJson.hpp"
 #include "tests/platform/services/ServiceFixture.hpp"
 
 using namespace platform;
@@ -128,29 +127,6 @@ TEST_F(RemoteSettingsTest, AListenerMayEndItsOwnAndOthersSubscriptions) {
     Write(folder / "remote.json", R"({"a": 1})");
     settings.Poll();
     EXPECT_EQ(heard, std::vector<std::string>{"first"});
-}
-
-TEST(SettingsJsonTest, ErrorsSayWhereWithoutQuotingTheText) {
-    const char* bad[] = {"",
-                         "{",
-                         R"({"a" 1})",
-                         R"({"a": tru})",
-                         R"({"a": "x)",
-                         "[1,]",
-                         R"({"a": "\ud800"})",
-                         "01x",
-                         R"({"secret-value": })"};
-    for (const char* text : bad) {
-        try {
-            ParseSettingsJson(text);
-            ADD_FAILURE() << "accepted: " << text;
-        } catch (const std::runtime_error& error) {
-            EXPECT_THAT(error.what(), HasSubstr("at offset")) << text;
-            EXPECT_THAT(error.what(), ::testing::Not(HasSubstr("secret-value")));
-        }
-    }
-    std::string deep(100, '[');
-    EXPECT_THROW(ParseSettingsJson(deep), std::runtime_error);
 }
 
 }  // namespace

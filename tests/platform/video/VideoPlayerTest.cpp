@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -194,10 +195,23 @@ TEST_F(VideoPlayerTest, ACopyTakesTheSettingsButNotThePlayback) {
     EXPECT_NE(player->Texture(), nullptr);
 }
 
+// The playback thread alone holds the file open: it is closed once the thread has ended.
+int OpenDescriptorsOf(const std::string& file) {
+    const auto target = std::filesystem::canonical(file);
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == target) ++count;
+    }
+    return count;
+}
+
 TEST_F(VideoPlayerTest, DestroyingThePlayingObjectEndsItsThread) {
     Play("counter.mp4", true);
     FrameWithPictureReady(0.1f);
+    ASSERT_EQ(OpenDescriptorsOf(TestFile("counter.mp4")), 1);
     scene.DestroyImmediate(&player->gameObject());
+    EXPECT_EQ(OpenDescriptorsOf(TestFile("counter.mp4")), 0);
     scene.Frame(0.1f);
 }
 

@@ -89,12 +89,12 @@ class CacheFixture {
     }
 
   private:
-    static std::filesystem::path UseDataFolder(const testsupport::TempDir& folder) {
-        platform::SetDataFolder(folder.Path());
-        return folder.Path();
+    static std::filesystem::path UseDataFolder(const platform::TemporaryFolder& folder) {
+        platform::SetDataFolder(folder.path());
+        return folder.path();
     }
 
-    testsupport::TempDir _data;
+    platform::TemporaryFolder _data;
     std::filesystem::path _dataFolder;
 
   public:

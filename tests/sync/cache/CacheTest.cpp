@@ -133,11 +133,11 @@ TEST_F(Cache, GetFileConvertsTextJsonAndGivesTheCachedPath) {
 }
 
 TEST_F(Cache, GetFileDecodesAnImageIntoATexture) {
-    testsupport::TempDir folder;
+    platform::TemporaryFolder folder;
     platform::Texture2D picture(3, 2);
     picture.Assign(3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 200));
-    platform::WritePng(picture, folder.Path() / "p.png");
-    client.WriteRemoteFile("/p.png", synctest::ReadFile(folder.Path() / "p.png"));
+    platform::WritePng(picture, folder.path() / "p.png");
+    client.WriteRemoteFile("/p.png", synctest::ReadFile(folder.path() / "p.png"));
     Answers<std::shared_ptr<platform::Texture2D>> texture;
     Sync().GetFile<std::shared_ptr<platform::Texture2D>>("/p.png", texture.Callback());
     AwaitAnswers(texture);

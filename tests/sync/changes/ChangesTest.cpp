@@ -40,7 +40,6 @@ class Changes : public testing::Test, public synctest::CacheFixture {
         EXPECT_FALSE(checked.At(0).error);
         return checked.At(0).data;
     }
-
 };
 
 // With updates on, a remote change seen by the periodic check (on the manual clock) brings a
@@ -155,13 +154,15 @@ TEST_F(Changes, ThePeriodicCheckRunsEverySevenSecondsOfUnscaledTime) {
     }
     EXPECT_EQ(served(), 1);
     client.RunFrames(6.8, 0.25f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(served(), 1);
+    // A check of our own, asked now, queues behind any check those frames started on the same
+    // request layer: its answer stands for the store having seen them, without a sleep.
+    CheckFile("/a.txt");
+    EXPECT_EQ(served(), 2) << "no periodic check before 7 s";
     client.RunFrames(0.5, 0.25f);
-    while (served() < 2 && std::chrono::steady_clock::now() < end) {
+    while (served() < 3 && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_EQ(served(), 2);
+    EXPECT_EQ(served(), 3);
 }
 
 struct SyncOutcome {

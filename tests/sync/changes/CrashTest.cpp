@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 // whole sync every file is cached with the store's content and no temporary file is left.
 TEST(CacheCrash, EveryCachedFileMatchesItsRecordAfterEachKill) {
     synctest::SyncClient client;
-    testsupport::TempDir data;
+    platform::TemporaryFolder data;
     std::mt19937 random(20261223);
     auto content = [&](std::size_t size) {
         std::string bytes(size, '\0');
@@ -35,12 +35,12 @@ TEST(CacheCrash, EveryCachedFileMatchesItsRecordAfterEachKill) {
         sizes.push_back(1024 + random() % (96 * 1024));
         client.WriteRemoteFile("/many/" + std::to_string(i) + ".bin", content(sizes.back()));
     }
-    const DBXSync::Cache::LocalCache cache(data.Path(), testsupport::kToken, DBXSync::DropboxSyncLog());
+    const DBXSync::Cache::LocalCache cache(data.path(), testsupport::kToken, DBXSync::DropboxSyncLog());
     auto startChild = [&](const char* mode = nullptr) {
         const pid_t child = fork();
         if (child == 0) {
             execl(SYNC_CRASH_CHILD, SYNC_CRASH_CHILD, client.store.Url().c_str(),
-                  client.store.CaFile().c_str(), client.probe.Url().c_str(), data.Path().c_str(),
+                  client.store.CaFile().c_str(), client.probe.Url().c_str(), data.path().c_str(),
                   testsupport::kToken, "/many", mode, static_cast<char*>(nullptr));
             _exit(127);
         }

@@ -128,7 +128,7 @@ TEST(HostileStoreTimeouts, ADripBelowTheRateFloorEndsAndASlowTransferAboveItDoes
 // past the stated size is cut the moment it does, before it fills the memory or the disk.
 TEST_F(HostileStore, ADownloadThatDisagreesWithItsMetadataIsRefused) {
     client.WriteRemoteFile("/a.txt", "some content");
-    testsupport::TempDir folder;
+    platform::TemporaryFolder folder;
     struct Case {
         const char* fault;
         const char* description;
@@ -149,7 +149,7 @@ TEST_F(HostileStore, ADownloadThatDisagreesWithItsMetadataIsRefused) {
             << inMemory.Wait().error->ErrorDescription();
 
         client.AddFault(std::string(refused.fault) + ":/2/files/download");
-        const std::filesystem::path destination = folder.Path() / "a.txt";
+        const std::filesystem::path destination = folder.path() / "a.txt";
         Handover<std::optional<DBXError>> intoFile;
         auto deliver = intoFile.Callback();
         client.sync->Requests()->MakeDropboxDownloadRequest(

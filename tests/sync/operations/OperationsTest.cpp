@@ -122,10 +122,10 @@ TEST_F(Operations, MoveReportsTheItemAtItsNewPlaceOrTheRewrittenConflict) {
 }
 
 TEST_F(Operations, UploadFileReportsLocalProblemsAtOnceAndStoresTheFile) {
-    testsupport::TempDir local;
-    const auto missingFile = local.Path() / "missing.bin";
+    platform::TemporaryFolder local;
+    const auto missingFile = local.path() / "missing.bin";
     for (const auto& [path, type] : {std::pair{missingFile, DBXErrorType::LocalPathNotFound},
-                                     std::pair{local.Path(), DBXErrorType::LocalFileSystemError}}) {
+                                     std::pair{local.path(), DBXErrorType::LocalFileSystemError}}) {
         Handover<Delivered<std::shared_ptr<DBXFile>>> handover;
         client.sync->UploadFile("/x.bin", path, Into(handover));
         ASSERT_TRUE(handover.Arrived());  // before the call returned, without a request
@@ -138,11 +138,11 @@ TEST_F(Operations, UploadFileReportsLocalProblemsAtOnceAndStoresTheFile) {
     EXPECT_EQ(missing.Wait().result.error->ErrorDescription(),
               "Local file " + missingFile.string() + " does not exist.");
     Handover<Delivered<std::shared_ptr<DBXFile>>> folder;
-    client.sync->UploadFile("/x.bin", local.Path(), Into(folder));
+    client.sync->UploadFile("/x.bin", local.path(), Into(folder));
     EXPECT_EQ(folder.Wait().result.error->ErrorDescription(),
-              "Failed to read local file " + local.Path().string() + ": Is a directory");
+              "Failed to read local file " + local.path().string() + ": Is a directory");
 
-    const auto file = local.Path() / "photo.bin";
+    const auto file = local.path() / "photo.bin";
     std::ofstream(file, std::ios::binary) << std::string(100000, 'p');
     std::vector<double> fractions;
     const auto& stored = Perform<std::shared_ptr<DBXFile>>([&](auto& handover) {

@@ -34,7 +34,7 @@ class UploadSession : public testing::Test, public synctest::OperationsFixture {
     UploadSession() : OperationsFixture({"--upload-limit", std::to_string(kLimit)}) {}
 
     std::filesystem::path LocalFile(const std::string& bytes) {
-        const auto file = local.Path() / ("local-" + std::to_string(++files) + ".bin");
+        const auto file = local.path() / ("local-" + std::to_string(++files) + ".bin");
         std::ofstream(file, std::ios::binary) << bytes;
         return file;
     }
@@ -54,7 +54,7 @@ class UploadSession : public testing::Test, public synctest::OperationsFixture {
         return settings;
     }
 
-    testsupport::TempDir local;
+    platform::TemporaryFolder local;
     int files = 0;
 };
 
@@ -133,7 +133,7 @@ TEST_F(UploadSession, FailuresThatLastOrThatNoRetryMendEndTheUpload) {
 
     Handover<Delivered<std::shared_ptr<DBXFile>>> missing;
     DBXSync::Operations::UploadFileInSession(client.sync->Requests(), "/x.bin",
-                                             local.Path() / "none.bin", settings, Into(missing));
+                                             local.path() / "none.bin", settings, Into(missing));
     ASSERT_TRUE(missing.Arrived());  // before the call returned, without a request
     EXPECT_EQ(missing.Wait().result.error->ErrorType(), DBXErrorType::LocalPathNotFound);
 }

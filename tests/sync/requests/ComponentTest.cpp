@@ -45,8 +45,8 @@ TEST(DropboxSyncLog, OnlyWarningsAndErrorsArePrintedWithThePrefix) {
 }
 
 TEST(DropboxSyncComponent, CreationReadsTheTokenFromTheCredentialStoreAndAnnouncesItself) {
-    testsupport::TempDir folder;
-    platform::CredentialStore credentials(folder.Path() / "credentials");
+    platform::TemporaryFolder folder;
+    platform::CredentialStore credentials(folder.path() / "credentials");
     platform::CredentialStore::SetMain(&credentials);
     platform::Scene scene;
     LogLines log;

@@ -24,8 +24,8 @@ class FolderIndexTest : public ::testing::Test {
     }
     void Make(const fs::path& file) { std::ofstream(file) << "x"; }
 
-    testsupport::TempDir temp;
-    const fs::path root = temp.Path();
+    platform::TemporaryFolder temp;
+    const fs::path root = temp.path();
     store::FolderIndex index;
 };
 

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 
+namespace platform {
+
 // A fresh folder of the system's temporary folder, owner-only, removed with its contents
-// when this goes.
+// when this goes: a run's scratch data, a test's files.
 class TemporaryFolder {
   public:
     TemporaryFolder();
@@ -16,3 +18,5 @@ class TemporaryFolder {
   private:
     std::filesystem::path path_;
 };
+
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "app/ringfall/TemporaryFolder.hpp"
+#include "platform/core/TemporaryFolder.hpp"
 
 #include <stdlib.h>
 
@@ -6,11 +6,13 @@
 #include <string>
 #include <system_error>
 
+namespace platform {
+
 TemporaryFolder::TemporaryFolder() {
     std::string name = (std::filesystem::temp_directory_path() / "ringfall-XXXXXX").string();
     if (!::mkdtemp(name.data())) {
         throw std::system_error(errno, std::generic_category(),
-                                "cannot make a temporary data folder in " +
+                                "cannot make a temporary folder in " +
                                     std::filesystem::temp_directory_path().string());
     }
     path_ = name;
@@ -20,3 +22,5 @@ TemporaryFolder::~TemporaryFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }
+
+}  // namespace platform
