@@ -22,6 +22,8 @@ class VideoPlayback {
 
     static constexpr std::size_t kFrameQueueSize = 3;
     static constexpr std::size_t kAudioQueueSize = 64;
+    // The most pictures' pixels a playback ever holds.
+    static constexpr std::size_t kPictureBuffers = kFrameQueueSize + 4;
 
     VideoPlayback(std::string path, bool loop, bool withAudio);
     ~VideoPlayback();
@@ -53,9 +55,10 @@ class VideoPlayback {
 
     BoundedQueue<VideoFrame> frames_{kFrameQueueSize};
     BoundedQueue<AudioChunk> audio_{kAudioQueueSize};
-    // As many as may be out of the decoder at once: the queued pictures, the one shown and
-    // one being dropped.
-    BoundedQueue<std::vector<std::uint8_t>> spare_{kFrameQueueSize + 2};
+    // Room for every picture's pixels there can be: the decoder takes new memory only when
+    // this is empty, and then at most the queued pictures, the one it holds, the one shown and
+    // two on their way back are out.
+    BoundedQueue<std::vector<std::uint8_t>> spare_{kPictureBuffers};
     std::atomic<Status> status_{Status::Running};
     mutable std::mutex formatMutex_;
     std::optional<AudioFormat> format_;

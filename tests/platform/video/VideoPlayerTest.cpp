@@ -13,6 +13,7 @@
 #include "platform/audio/SoundSource.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Scene.hpp"
+#include "platform/video/VideoPlayback.hpp"
 
 // Counts the allocations the size of a counter.mp4 picture (64 x 48 RGBA), while asked to.
 namespace {
@@ -136,18 +137,18 @@ TEST_F(VideoPlayerTest, LoopingStartsAgainWithoutEnding) {
     EXPECT_TRUE(warnings.empty());
 }
 
-// Once the pictures in flight have their buffers, new pictures are decoded into the buffers
-// of those already shown or skipped, never into new memory.
+// Pictures are decoded into the memory of those already shown or skipped: however long a
+// video plays, it takes memory for no more pictures than it can hold at once.
 TEST_F(VideoPlayerTest, APlayingVideoAllocatesNoMemoryForItsPictures) {
-    Play("counter.mp4", true);
-    for (int n = 0; n < kCounterFrames; ++n) FrameWithPictureReady(0.1f);
+    pictureAllocations = 0;
     countingPictures = true;
-    for (int n = 0; n < 3 * kCounterFrames; ++n) {
+    Play("counter.mp4", true);
+    for (int n = 0; n < 10 * kCounterFrames; ++n) {
         // Every third frame is late by two pictures, which are skipped.
         FrameWithPictureReady(n % 3 == 0 ? 0.3f : 0.1f);
     }
     countingPictures = false;
-    EXPECT_EQ(pictureAllocations.load(), 0);
+    EXPECT_LE(pictureAllocations.load(), static_cast<int>(VideoPlayback::kPictureBuffers));
     EXPECT_TRUE(player->IsPlaying());
 }
 
