@@ -16,15 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "BenchFiles.hpp"
+#include "CommandLineRuns.hpp"
 #include "tests/platform/net/StoreTestSupport.hpp"
 
 extern char** environ;
 
 namespace {
 
-using benchfiles::Median;
-using benchfiles::WritePattern;
+using benchnet::Median;
+using benchnet::WritePattern;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -41,13 +41,7 @@ Timed Run(const std::vector<std::string>& words, const fs::path& report) {
     std::string command = "/usr/bin/time -f %M -o " + Quoted(report.string());
     for (const auto& word : words) command += " " + Quoted(word);
     command += " >/dev/null";
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-        std::exit(2);
-    }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = benchnet::TimedShell(command);
     double kilobytes = 0;
     std::ifstream(report) >> kilobytes;
     return {seconds, kilobytes / 1024};

@@ -69,13 +69,7 @@ Run Sync(int files) {
     }
     command += " --ca-file " + Quoted(server.CaFile()) + " --data-dir " +
                Quoted((scratch.path() / "data").string()) + " >/dev/null";
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-        std::exit(2);
-    }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = benchnet::TimedShell(command);
     return {seconds * 1000 / files, StatusMiB(server.Pid(), "VmHWM"),
             ProcessorSeconds(server.Pid())};
 }

@@ -19,15 +19,15 @@
 #include <vector>
 
 #include "platform/net/HttpClient.hpp"
-#include "BenchFiles.hpp"
+#include "CommandLineRuns.hpp"
 #include "tests/platform/net/StoreTestSupport.hpp"
 
 extern char** environ;
 
 namespace {
 
-using benchfiles::Median;
-using benchfiles::WritePattern;
+using benchnet::Median;
+using benchnet::WritePattern;
 
 using Clock = std::chrono::steady_clock;
 
