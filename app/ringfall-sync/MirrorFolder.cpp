@@ -15,11 +15,8 @@ using DBXSync::Model::DBXFileChangeType;
 bool IsCachedCopy(const fs::path& file) {
     const std::string name = file.filename().string();
     if (name.ends_with(CacheNames::RECORD_SUFFIX) || CacheNames::IsTemporaryName(name)) return false;
-    const auto record = LocalCache::ParseLocalRecord(file.parent_path() / CacheNames::RecordName(name));
-    std::error_code error;
-    const auto size = fs::file_size(file, error);
-    return record && !record->file.deletedOnRemote && !record->remoteContentHash && !error &&
-           static_cast<std::int64_t>(size) == record->file.filesize;
+    return LocalCache::RecordVouchesFor(
+        LocalCache::ParseLocalRecord(file.parent_path() / CacheNames::RecordName(name)), file);
 }
 
 bool SameFile(const fs::path& copy, const fs::path& mirrored) {

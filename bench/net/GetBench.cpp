@@ -3,9 +3,6 @@
 // median times: once with an empty cache (the download), once with the copy already cached and
 // the output elsewhere (the check and the copy out). Prints each run's peak resident memory,
 // which must stay under 32 MiB whatever the size. Exits 1 when a goal is missed.
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,48 +16,18 @@
 #include "CommandLineRuns.hpp"
 #include "tests/platform/net/StoreTestSupport.hpp"
 
-extern char** environ;
-
 namespace {
 
+using benchnet::Measure;
 using benchnet::Median;
 using benchnet::WritePattern;
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kFileBytes = 256u * 1024 * 1024;
 constexpr int kRounds = 5;
 constexpr double kTarget = 0.90;
 constexpr double kPeakLimitMiB = 32;
-
-struct Run {
-    double seconds;
-    double peakMiB;
-};
-
-// Runs a program to its end; its time and its peak resident memory.
-Run Spawn(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
-        std::exit(2);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed\n", argv[0]);
-        std::exit(2);
-    }
-    return {std::chrono::duration<double>(Clock::now() - start).count(),
-            static_cast<double>(usage.ru_maxrss) / 1024};
-}
-
 
 
 }  // namespace
@@ -86,18 +53,18 @@ int main() {
     std::printf("get of %zu MiB over loopback HTTPS against curl, median of %d rounds, "
                 "alternating; %ld cores\n",
                 kFileBytes >> 20, kRounds, sysconf(_SC_NPROCESSORS_ONLN));
-    Spawn(curl);  // warm-up: page cache, the server's hash cache
+    Measure(curl);  // warm-up: page cache, the server's hash cache
     bool ok = true;
     for (const bool cached : {false, true}) {
         std::vector<double> ours;
         std::vector<double> theirs;
         double peak = 0;
-        if (cached) Spawn(get);
+        if (cached) Measure(get);
         for (int round = 0; round < kRounds; ++round) {
             if (!cached) fs::remove_all(data);
-            theirs.push_back(Spawn(curl).seconds);
+            theirs.push_back(Measure(curl).seconds);
             fs::remove(output);
-            const Run run = Spawn(get);
+            const benchnet::MeasuredRun run = Measure(get);
             ours.push_back(run.seconds);
             peak = std::max(peak, run.peakMiB);
         }

@@ -22,7 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using benchnet::LoadAverage;
-using benchnet::Quoted;
+using benchnet::Measure;
+using benchnet::Median;
+using benchnet::WritePattern;
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
 constexpr std::uint64_t kSessionBytes = 1024 * kMiB;
@@ -31,39 +33,6 @@ constexpr int kRounds = 9;
 constexpr double kTarget = 0.90;
 constexpr double kPeakLimitMiB = 48;
 
-struct Timed {
-    double seconds;
-    double peakMiB;
-};
-
-// Runs the command line under /usr/bin/time; its wall time and its peak resident memory.
-Timed Run(const std::vector<std::string>& words, const fs::path& report) {
-    std::string command = "/usr/bin/time -f %M -o " + Quoted(report.string());
-    for (const auto& word : words) command += " " + Quoted(word);
-    command += " >/dev/null";
-    const double seconds = benchnet::TimedShell(command);
-    double kilobytes = 0;
-    std::ifstream(report) >> kilobytes;
-    return {seconds, kilobytes / 1024};
-}
-
-void WriteBytes(const fs::path& path, std::uint64_t size) {
-    std::ofstream out(path, std::ios::binary);
-    std::vector<char> piece(kMiB);
-    for (std::uint64_t done = 0; done < size; done += piece.size()) {
-        for (std::size_t i = 0; i < piece.size(); ++i) {
-            piece[i] = static_cast<char>(((done + i) * 0x9E3779B1u) >> 27);
-        }
-        out.write(piece.data(),
-                  static_cast<std::streamsize>(std::min<std::uint64_t>(piece.size(), size - done)));
-    }
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main() {
@@ -71,9 +40,8 @@ int main() {
     const platform::TemporaryFolder scratch;
     const fs::path big = scratch.path() / "big.bin";
     const fs::path single = scratch.path() / "single.bin";
-    const fs::path report = scratch.path() / "time.txt";
-    WriteBytes(big, kSessionBytes);
-    WriteBytes(single, kSingleBytes);
+    WritePattern(big, kSessionBytes);
+    WritePattern(single, kSingleBytes);
     ::setenv("RINGFALL_DROPBOX_TOKEN", testsupport::kToken, 1);
     ::setenv("XDG_CONFIG_HOME", scratch.path().c_str(), 1);
     const std::vector<std::string> put = {
@@ -106,14 +74,14 @@ int main() {
         static_cast<unsigned long long>(kSessionBytes / kMiB),
         static_cast<unsigned long long>(kSingleBytes / kMiB), kRounds,
         sysconf(_SC_NPROCESSORS_ONLN), LoadAverage().c_str());
-    Run(curl, report);  // warm-up: page cache, connections, the store's folders
-    Run(put, report);
+    Measure(curl);  // warm-up: page cache, connections, the store's folders
+    Measure(put);
     std::vector<double> ours;
     std::vector<double> theirs;
     double peak = 0;
     for (int round = 0; round < kRounds; ++round) {
-        theirs.push_back(static_cast<double>(kSingleBytes) / Run(curl, report).seconds);
-        const Timed timed = Run(put, report);
+        theirs.push_back(static_cast<double>(kSingleBytes) / Measure(curl).seconds);
+        const benchnet::MeasuredRun timed = Measure(put);
         ours.push_back(static_cast<double>(kSessionBytes) / timed.seconds);
         peak = std::max(peak, timed.peakMiB);
     }

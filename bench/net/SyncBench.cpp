@@ -10,9 +10,6 @@
 //
 // Usage: bench_net_sync [OTHER_RINGFALL_SYNC]. Another build's program (an older one, say) is
 // timed in the same rounds, for comparison only.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,14 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "CommandLineRuns.hpp"
 #include "tests/platform/net/StoreTestSupport.hpp"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using benchnet::LoadAverage;
+using benchnet::Median;
 
 constexpr int kFiles = 1000;
 constexpr std::size_t kFileBytes = 2048;
@@ -43,27 +40,7 @@ constexpr double kListingGoal = 1.5;
 
 // Runs a program to its end with its standard output thrown away; its time in seconds.
 double Spawn(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
-        std::exit(2);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s %s failed\n", argv[0], argv[1]);
-        std::exit(2);
-    }
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return benchnet::Measure(std::move(arguments)).seconds;
 }
 
 // A text as a double-quoted value of a curl config file.
@@ -86,18 +63,6 @@ void WriteCurlConfig(const fs::path& path, const std::vector<std::string>& commo
         for (const auto& line : common) out << line << '\n';
         for (const auto& line : requests[i]) out << line << '\n';
     }
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-std::string LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
 }
 
 class Bench {

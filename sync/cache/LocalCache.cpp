@@ -74,10 +74,13 @@ fs::path LocalCache::GetMetadataFilePath(std::string_view dropboxPath) const {
 }
 
 bool LocalCache::IsFileCached(std::string_view dropboxPath) const {
-    const std::optional<LocalRecord> record = ParseLocalRecord(GetMetadataFilePath(dropboxPath));
+    return RecordVouchesFor(ParseLocalRecord(GetMetadataFilePath(dropboxPath)),
+                            GetPathInCache(dropboxPath));
+}
+
+bool LocalCache::RecordVouchesFor(const std::optional<LocalRecord>& record, const fs::path& copy) {
     if (!record || record->file.deletedOnRemote || record->remoteContentHash) return false;
     std::error_code error;
-    const fs::path copy = GetPathInCache(dropboxPath);
     if (!fs::is_regular_file(copy, error)) return false;
     const auto size = fs::file_size(copy, error);
     return !error && static_cast<std::int64_t>(size) == record->file.filesize;

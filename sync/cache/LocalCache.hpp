@@ -48,6 +48,9 @@ class LocalCache {
     // The metadata file parses, describes a file the store holds and that no check has seen
     // change since, and the copy exists and has the metadata's length.
     bool IsFileCached(std::string_view dropboxPath) const;
+    // The rule of IsFileCached for a record already read and the copy's place.
+    static bool RecordVouchesFor(const std::optional<LocalRecord>& record,
+                                 const std::filesystem::path& copy);
     std::optional<Model::DBXFile> GetLocalMetadataForFile(std::string_view dropboxFilePath) const;
     // None when the file does not exist or does not parse.
     static std::optional<Model::DBXFile> ParseLocalMetadata(

@@ -137,10 +137,14 @@ void SyncEngine::UpdateFileFromRemote(std::string path, std::function<void()> on
 }
 
 FileChanges SyncEngine::CompareWithListing(const std::string& folderPath,
-                                           const ItemList& listing) const {
+                                           const ItemList& listing, FileChanges* uncached) const {
     const Cache::LocalCache& cache = *_cache;
     FileChanges changes;
     std::set<std::string> listed;
+    auto copyExists = [&](const std::string& path) {
+        std::error_code error;
+        return fs::is_regular_file(cache.GetPathInCache(path), error);
+    };
     for (const auto& item : listing) {
         const auto file = std::dynamic_pointer_cast<DBXFile>(item);
         if (!file || !file->path) continue;
@@ -150,6 +154,11 @@ FileChanges SyncEngine::CompareWithListing(const std::string& folderPath,
             changes.emplace_back(*file, DBXFileChangeType::Added);
         } else if (local->LastSeenContentHash() != file->contentHash) {
             changes.emplace_back(*file, DBXFileChangeType::Modified);
+        } else if (uncached &&
+                   !Cache::LocalCache::RecordVouchesFor(local, cache.GetPathInCache(*file->path))) {
+            // The record is up to date, but the copy is missing or outdated.
+            uncached->emplace_back(*file, copyExists(*file->path) ? DBXFileChangeType::Modified
+                                                                  : DBXFileChangeType::Added);
         }
     }
     std::error_code error;
@@ -162,10 +171,13 @@ FileChanges SyncEngine::CompareWithListing(const std::string& folderPath,
             continue;
         }
         const std::optional<DBXFile> local = Cache::LocalCache::ParseLocalMetadata(entry->path());
-        if (!local || !local->path || local->deletedOnRemote || listed.count(*local->path) != 0) {
-            continue;
+        if (!local || !local->path || listed.count(*local->path) != 0) continue;
+        if (!local->deletedOnRemote) {
+            changes.emplace_back(DBXFile::DeletedOnRemote(*local->path), DBXFileChangeType::Deleted);
+        } else if (uncached && copyExists(*local->path)) {
+            // A deletion a check has recorded may still have its copy.
+            uncached->emplace_back(*local, DBXFileChangeType::Deleted);
         }
-        changes.emplace_back(DBXFile::DeletedOnRemote(*local->path), DBXFileChangeType::Deleted);
     }
     return changes;
 }

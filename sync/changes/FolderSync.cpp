@@ -1,7 +1,6 @@
 #include <condition_variable>
 #include <exception>
 #include <optional>
-#include <set>
 
 #include "sync/cache/CacheDownloads.hpp"
 #include "sync/changes/SyncEngine.hpp"
@@ -11,10 +10,8 @@ namespace DBXSync {
 
 using Model::DBXError;
 using Model::DBXErrorType;
-using Model::DBXFile;
 using Model::DBXFileChange;
 using Model::DBXFileChangeType;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -59,7 +56,9 @@ void SyncEngine::SyncFolderFromDropbox(std::string folderPath, FolderSyncListene
             }
             FileChanges plan;
             try {
-                plan = self->FolderSyncPlan(folderPath, listing.data);
+                FileChanges uncached;
+                plan = self->CompareWithListing(folderPath, listing.data, &uncached);
+                plan.insert(plan.end(), uncached.begin(), uncached.end());
             } catch (const std::exception& e) {
                 ReportOutcome(onError, DBXError(e.what(), DBXErrorType::LocalFileSystemError));
                 return;
@@ -78,39 +77,6 @@ void SyncEngine::SyncFolderFromDropbox(std::string folderPath, FolderSyncListene
             });
         },
         {}, true);
-}
-
-FileChanges SyncEngine::FolderSyncPlan(const std::string& folderPath,
-                                       const ItemList& listing) const {
-    FileChanges plan = CompareWithListing(folderPath, listing);
-    std::set<std::string> planned;
-    for (const DBXFileChange& change : plan) planned.insert(change.file.path.value_or(""));
-    // A file whose record is up to date may still lack its copy, or hold an outdated one.
-    for (const auto& item : listing) {
-        const auto file = std::dynamic_pointer_cast<DBXFile>(item);
-        if (!file || !file->path || planned.count(*file->path) != 0) continue;
-        if (_cache->IsFileCached(*file->path)) continue;
-        std::error_code error;
-        const bool copyExists = fs::is_regular_file(_cache->GetPathInCache(*file->path), error);
-        plan.emplace_back(*file, copyExists ? DBXFileChangeType::Modified : DBXFileChangeType::Added);
-    }
-    // A deletion a check has recorded may still have its copy.
-    std::error_code error;
-    const fs::path folder = _cache->GetPathInCache(folderPath);
-    if (!fs::is_directory(folder, error)) return plan;
-    for (auto entry = fs::recursive_directory_iterator(folder, error);
-         !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-        if (entry->path().extension() != Cache::LocalCache::METADATA_EXTENSION) continue;
-        const std::optional<DBXFile> local = Cache::LocalCache::ParseLocalMetadata(entry->path());
-        if (!local || !local->path || !local->deletedOnRemote || planned.count(*local->path) != 0) {
-            continue;
-        }
-        std::error_code missing;
-        if (fs::is_regular_file(_cache->GetPathInCache(*local->path), missing)) {
-            plan.emplace_back(*local, DBXFileChangeType::Deleted);
-        }
-    }
-    return plan;
 }
 
 void SyncEngine::RunFolderSync(FileChanges changes, const FolderSyncListener& listener,

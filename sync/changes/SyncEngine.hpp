@@ -104,12 +104,13 @@ class SyncEngine : public std::enable_shared_from_this<SyncEngine> {
     void RetrieveOnline(const std::string& path, const ResultCallback<T>& onResult,
                         const ProgressCallback& onProgress, bool receiveUpdates);
     // The changes a folder check finds in `listing`, against the records below the folder.
-    FileChanges CompareWithListing(const std::string& folderPath, const ItemList& listing) const;
+    // With `uncached`, a folder sync's further work goes there too: every listed file that is
+    // not cached although its record is current, and the copy of every deletion a check has
+    // recorded.
+    FileChanges CompareWithListing(const std::string& folderPath, const ItemList& listing,
+                                   FileChanges* uncached = nullptr) const;
     // Saves what a check saw, so that each change is reported once.
     void SaveChanges(const FileChanges& changes) const;
-    // The changes, then every listed file that is not cached although its record is current,
-    // and every copy of a file whose deletion a check has recorded.
-    FileChanges FolderSyncPlan(const std::string& folderPath, const ItemList& listing) const;
     void RunFolderSync(FileChanges changes, const FolderSyncListener& listener,
                        std::function<void()> onSuccess, ProgressCallback onProgress,
                        WebErrorCallback onError);
