@@ -253,12 +253,13 @@ TEST_F(Changes, AFolderSyncInFlightEndsCancelledWhenItsClientGoes) {
 }
 
 // Every request of a sync is probed first; with the store's own page as the probe, the store
-// sees every connection of the sync, and a few serve all of its requests.
+// sees every connection of the sync, and a few serve all of its requests. Every third file is
+// empty: an empty answer must end by its length too, not by closing its connection.
 TEST_F(Changes, AFolderSyncOfManyFilesKeepsToAFewConnections) {
     constexpr int kFiles = 150;
     for (int i = 0; i < kFiles; ++i) {
         client.WriteRemoteFile("/many/" + std::to_string(i) + ".txt",
-                               std::string(2048, 'a' + i % 26));
+                               std::string(i % 3 == 0 ? 0 : 2048, 'a' + i % 26));
     }
     DBXSync::DropboxSync* probed = client.AddClient([&](DBXSync::DropboxSyncSettings& settings) {
         settings.probeUrl = client.store.Url() + "/ping";
