@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace platform {
 
@@ -32,9 +33,18 @@ void SyncFolderOf(const std::filesystem::path& file) {
 }
 
 int RenameDurably(const std::filesystem::path& temporary, const std::filesystem::path& target,
-                  bool flushFolder) {
+                  FolderFlush flush) {
+    if (flush == FolderFlush::WhenReplacing) {
+        if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(),
+                        RENAME_NOREPLACE) == 0) {
+            return 0;
+        }
+        // A file system without the flag (EINVAL) renames as any other.
+        if (errno != EEXIST && errno != EINVAL) return errno;
+        flush = FolderFlush::Always;
+    }
     if (::rename(temporary.c_str(), target.c_str()) != 0) return errno;
-    if (flushFolder) SyncFolderOf(target);
+    if (flush == FolderFlush::Always) SyncFolderOf(target);
     return 0;
 }
 

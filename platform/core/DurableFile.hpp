@@ -19,9 +19,14 @@ int WriteFlushClose(int fd, std::string_view bytes, bool flush = true);
 // power cut may bring the old file back.
 void SyncFolderOf(const std::filesystem::path& file);
 
-// Renames `temporary` over `target` and flushes their folder when `flushFolder` says so: 0,
-// or the rename's errno.
+// When a rename's folder is flushed. `WhenReplacing` leaves a rename to a name that held
+// nothing unflushed: for a caller to whom a lost new name costs nothing, because no file there
+// reads as nothing kept, only the replacement of an old file must last.
+enum class FolderFlush { Never, Always, WhenReplacing };
+
+// Renames `temporary` over `target` and flushes their folder as `flush` says: 0, or the
+// rename's errno.
 int RenameDurably(const std::filesystem::path& temporary, const std::filesystem::path& target,
-                  bool flushFolder = true);
+                  FolderFlush flush = FolderFlush::Always);
 
 }  // namespace platform

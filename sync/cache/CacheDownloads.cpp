@@ -45,7 +45,9 @@ void DownloadToCache(const std::shared_ptr<DropboxRequestLayer>& layer,
                 // replaced: a crash in between can leave a new copy, never a copy that an old
                 // record of the same length vouches for.
                 cache->RemoveFileMetadata(dropboxPath);
-                LocalCache::MoveIntoPlace(temporary, copy);
+                // A lost new name leaves a record beside no copy, which is not cached; only a
+                // replaced copy must be gone for good before a record may vouch for its place.
+                LocalCache::MoveIntoPlace(temporary, copy, platform::FolderFlush::WhenReplacing);
                 cache->SaveFileMetadataFor(dropboxPath, metadata);
             } catch (const std::exception& e) {
                 ReportOutcome(onError, DBXError(e.what(), DBXErrorType::LocalFileSystemError));

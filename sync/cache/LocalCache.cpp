@@ -220,8 +220,8 @@ void LocalCache::RemoveLeftoversBelow(const fs::path& folder) {
 }
 
 void LocalCache::MoveIntoPlace(const fs::path& temporary, const fs::path& target,
-                               bool flushFolder) {
-    if (const int failure = platform::RenameDurably(temporary, target, flushFolder)) {
+                               platform::FolderFlush flush) {
+    if (const int failure = platform::RenameDurably(temporary, target, flush)) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
         errno = failure;
@@ -241,7 +241,8 @@ void LocalCache::WriteFileThrough(const fs::path& temporary, const fs::path& tar
         errno = failure;
         ThrowErrno("cannot write", target);
     }
-    MoveIntoPlace(temporary, target, durable);
+    MoveIntoPlace(temporary, target,
+                  durable ? platform::FolderFlush::Always : platform::FolderFlush::Never);
 }
 
 }  // namespace DBXSync::Cache

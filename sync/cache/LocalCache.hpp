@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/DurableFile.hpp"
 #include "sync/cache/CacheNames.hpp"
 #include "sync/cache/LocalRecord.hpp"
 #include "sync/model/DBXFile.hpp"
@@ -79,10 +80,11 @@ class LocalCache {
     std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target) const;
     // Removes, in `folder` and every folder below it, the leftovers of ended processes.
     static void RemoveLeftoversBelow(const std::filesystem::path& folder);
-    // Replaces `target` with `temporary`, durably unless `flushFolder` is false (a crash may
-    // then undo the replacement). Throws std::system_error on failure.
+    // Replaces `target` with `temporary`, its folder flushed as `flush` says (unflushed, a
+    // crash may undo the replacement). Throws std::system_error on failure.
     static void MoveIntoPlace(const std::filesystem::path& temporary,
-                              const std::filesystem::path& target, bool flushFolder = true);
+                              const std::filesystem::path& target,
+                              platform::FolderFlush flush = platform::FolderFlush::Always);
 
   private:
     // Writes `bytes` into the new file `temporary`, then moves it into place at `target`;
