@@ -77,14 +77,17 @@ class Bench {
         for (int i = 0; i < kEntries; ++i) std::ofstream(store_.Root() / "big" / FileName(i));
         ::setenv("RINGFALL_DROPBOX_TOKEN", testsupport::kToken, 1);
         ::setenv("XDG_CONFIG_HOME", scratch_.path().c_str(), 1);
-        std::vector<std::vector<std::string>> downloads;
         for (int i = 0; i < kFiles; ++i) {
-            downloads.push_back({"header = " + Quoted("Dropbox-API-Arg: {\"path\": \"/many/" +
+            downloads_.push_back({"header = " + Quoted("Dropbox-API-Arg: {\"path\": \"/many/" +
                                                       FileName(i) + "\"}"),
-                                 "output = " + Quoted((curlFolder_ / FileName(i)).string()),
+                                 "output = " + Quoted(FileName(i)),
                                  "url = " + Quoted(store_.Url() + "/2/files/download")});
         }
-        WriteCurlConfig(syncConfig_, CurlCommon(), downloads);
+        // A probe's page goes to the standard output, which is thrown away.
+        for (const auto& download : downloads_) {
+            probed_.push_back({"url = " + Quoted(store_.Url() + "/ping")});
+            probed_.push_back(download);
+        }
     }
 
     // Each round times curl, then each program; the median of each and the most connections
@@ -94,21 +97,39 @@ class Bench {
         std::vector<long> connections;
     };
 
-    // Each sync starts from an empty data folder in `dataRoot`.
+    // Each sync, curl's too, writes into a folder of its own in `dataRoot`, and all of them
+    // are removed at the end: on a file system without a journal, a file made within seconds
+    // of a removal is flushed only after a search past every inode just freed, so a run right
+    // after the removal of the one before would pay for it.
     std::vector<Figures> Sync(const fs::path& dataRoot) {
-        const fs::path data = dataRoot / ("bench-net-sync-" + std::to_string(::getpid()));
+        std::vector<fs::path> folders;
+        const auto fresh = [&] {
+            folders.push_back(dataRoot / ("bench-net-sync-" + std::to_string(::getpid()) + "-" +
+                                          std::to_string(folders.size())));
+            return folders.back();
+        };
         auto figures = Rounds(
-            [&] {
-                fs::remove_all(curlFolder_);
-                fs::create_directories(curlFolder_);
-                return std::vector<std::string>{"curl", "--config", syncConfig_.string()};
-            },
-            [&](const std::string& program) {
-                fs::remove_all(data);
-                return Ours(program, data, {"sync", "/many"});
-            });
-        fs::remove_all(data);
+            [&] { return CurlInto(fresh(), downloads_); },
+            [&](const std::string& program) { return Ours(program, fresh(), {"sync", "/many"}); });
+        for (const fs::path& folder : folders) fs::remove_all(folder);
         return figures;
+    }
+
+    // The same downloads by curl, each after a GET of the probe page over the same connection:
+    // the least that a sync which probes before each request, one file at a time, can take.
+    double ProbedCurl(const fs::path& dataRoot) {
+        std::vector<double> seconds;
+        for (int round = 0; round < kRounds; ++round) {
+            const fs::path folder = dataRoot / ("bench-net-sync-probed-" +
+                                                std::to_string(::getpid()) + "-" +
+                                                std::to_string(round));
+            seconds.push_back(Spawn(CurlInto(folder, probed_)));
+        }
+        for (int round = 0; round < kRounds; ++round) {
+            fs::remove_all(dataRoot / ("bench-net-sync-probed-" + std::to_string(::getpid()) +
+                                       "-" + std::to_string(round)));
+        }
+        return Median(seconds);
     }
 
     std::vector<Figures> Listing() {
@@ -131,6 +152,16 @@ class Bench {
         char name[32];
         std::snprintf(name, sizeof name, "file%05d.bin", i);
         return name;
+    }
+
+    // curl's command line for `requests`, writing its files into the new folder `folder`.
+    std::vector<std::string> CurlInto(const fs::path& folder,
+                                      const std::vector<std::vector<std::string>>& requests) {
+        fs::create_directories(folder);
+        std::vector<std::string> common = CurlCommon();
+        common.push_back("output-dir = " + Quoted(folder.string()));
+        WriteCurlConfig(curlConfig_, common, requests);
+        return {"curl", "--config", curlConfig_.string()};
     }
 
     std::vector<std::string> CurlCommon() const {
@@ -206,8 +237,9 @@ class Bench {
     platform::TemporaryFolder scratch_;
     platform::HttpClient control_;
     std::vector<std::string> programs_;
-    fs::path curlFolder_ = scratch_.path() / "curl";
-    fs::path syncConfig_ = scratch_.path() / "sync.curl";
+    std::vector<std::vector<std::string>> downloads_;
+    std::vector<std::vector<std::string>> probed_;
+    fs::path curlConfig_ = scratch_.path() / "downloads.curl";
     fs::path listingConfig_ = scratch_.path() / "listing.curl";
 };
 
@@ -245,8 +277,12 @@ int main(int argc, char** argv) {
                   "sync of %d files of %zu bytes, cache in the temp folder (goal: %.1f times curl, "
                   "%d connections):",
                   kFiles, kFileBytes, kSyncGoal, kSyncConnectionsGoal);
-    const bool syncOk = Report(sync, programs, bench.Sync(fs::temp_directory_path()), kSyncGoal,
-                               kSyncConnectionsGoal);
+    const auto onDisk = bench.Sync(fs::temp_directory_path());
+    const bool syncOk = Report(sync, programs, onDisk, kSyncGoal, kSyncConnectionsGoal);
+    const double probed = bench.ProbedCurl(fs::temp_directory_path());
+    std::printf("  %-44s %7.3f s, %.2f times curl (the least for a sync that probes before each\n"
+                "  request and downloads one file at a time)\n",
+                "curl, a probe before each download:", probed, probed / Median(onDisk[0].seconds));
     // The cache makes each copy and its record durable before the next file comes; in memory
     // that costs next to nothing, which shows what the requests themselves take.
     if (fs::is_directory("/dev/shm")) {
