@@ -3,7 +3,10 @@
 // one call; alternating against the same ringfall-store over loopback HTTPS in one run. Compares
 // the median rates (bytes a second), the best ones too, since the long runs feel a shared
 // machine's load the most, and prints the put's peak resident memory (from /usr/bin/time),
-// which must stay under 48 MiB. Exits 1 when a goal is missed.
+// which must stay under 48 MiB. Exits 1 when a goal is missed. The store's folder and the files
+// sent live in memory (/dev/shm) where there is one: what is timed is the sending, not the
+// disk's writeback of the store's copies, which a 1 GiB upload meets and one of 150 MiB does
+// not.
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +39,8 @@ constexpr double kPeakLimitMiB = 48;
 }  // namespace
 
 int main() {
+    const bool inMemory = std::filesystem::is_directory("/dev/shm");
+    if (inMemory) ::setenv("TMPDIR", "/dev/shm", 1);
     testsupport::Store store;
     const platform::TemporaryFolder scratch;
     const fs::path big = scratch.path() / "big.bin";
@@ -69,11 +74,12 @@ int main() {
 
     std::printf(
         "put of %llu MiB in an upload session against curl's single upload of %llu MiB,\n"
-        "over loopback HTTPS, median of %d rounds, alternating; %ld cores, load average "
-        "%s\n(the machine is shared with other builds: rates move with its load)\n",
+        "over loopback HTTPS, median of %d rounds, alternating, the store's folder %s; %ld "
+        "cores, load average %s\n(the machine is shared with other builds: rates move with its "
+        "load)\n",
         static_cast<unsigned long long>(kSessionBytes / kMiB),
         static_cast<unsigned long long>(kSingleBytes / kMiB), kRounds,
-        sysconf(_SC_NPROCESSORS_ONLN), LoadAverage().c_str());
+        inMemory ? "in memory" : "in the temp folder", sysconf(_SC_NPROCESSORS_ONLN), LoadAverage().c_str());
     Measure(curl);  // warm-up: page cache, connections, the store's folders
     Measure(put);
     std::vector<double> ours;
