@@ -83,11 +83,6 @@ class Bench {
                                  "output = " + Quoted(FileName(i)),
                                  "url = " + Quoted(store_.Url() + "/2/files/download")});
         }
-        // A probe's page goes to the standard output, which is thrown away.
-        for (const auto& download : downloads_) {
-            probed_.push_back({"url = " + Quoted(store_.Url() + "/ping")});
-            probed_.push_back(download);
-        }
     }
 
     // Each round times curl, then each program; the median of each and the most connections
@@ -113,23 +108,6 @@ class Bench {
             [&](const std::string& program) { return Ours(program, fresh(), {"sync", "/many"}); });
         for (const fs::path& folder : folders) fs::remove_all(folder);
         return figures;
-    }
-
-    // The same downloads by curl, each after a GET of the probe page over the same connection:
-    // the least that a sync which probes before each request, one file at a time, can take.
-    double ProbedCurl(const fs::path& dataRoot) {
-        std::vector<double> seconds;
-        for (int round = 0; round < kRounds; ++round) {
-            const fs::path folder = dataRoot / ("bench-net-sync-probed-" +
-                                                std::to_string(::getpid()) + "-" +
-                                                std::to_string(round));
-            seconds.push_back(Spawn(CurlInto(folder, probed_)));
-        }
-        for (int round = 0; round < kRounds; ++round) {
-            fs::remove_all(dataRoot / ("bench-net-sync-probed-" + std::to_string(::getpid()) +
-                                       "-" + std::to_string(round)));
-        }
-        return Median(seconds);
     }
 
     std::vector<Figures> Listing() {
@@ -238,7 +216,6 @@ class Bench {
     platform::HttpClient control_;
     std::vector<std::string> programs_;
     std::vector<std::vector<std::string>> downloads_;
-    std::vector<std::vector<std::string>> probed_;
     fs::path curlConfig_ = scratch_.path() / "downloads.curl";
     fs::path listingConfig_ = scratch_.path() / "listing.curl";
 };
@@ -277,14 +254,10 @@ int main(int argc, char** argv) {
                   "sync of %d files of %zu bytes, cache in the temp folder (goal: %.1f times curl, "
                   "%d connections):",
                   kFiles, kFileBytes, kSyncGoal, kSyncConnectionsGoal);
-    const auto onDisk = bench.Sync(fs::temp_directory_path());
-    const bool syncOk = Report(sync, programs, onDisk, kSyncGoal, kSyncConnectionsGoal);
-    const double probed = bench.ProbedCurl(fs::temp_directory_path());
-    std::printf("  %-44s %7.3f s, %.2f times curl (the least for a sync that probes before each\n"
-                "  request and downloads one file at a time)\n",
-                "curl, a probe before each download:", probed, probed / Median(onDisk[0].seconds));
-    // The cache makes each copy and its record durable before the next file comes; in memory
-    // that costs next to nothing, which shows what the requests themselves take.
+    const bool syncOk = Report(sync, programs, bench.Sync(fs::temp_directory_path()), kSyncGoal,
+                               kSyncConnectionsGoal);
+    // Each copy is flushed to the disk before its record is written; in memory that costs next
+    // to nothing, which shows what the requests themselves take.
     if (fs::is_directory("/dev/shm")) {
         std::snprintf(sync, sizeof sync,
                       "the same sync with the cache in memory (/dev/shm), for comparison:");

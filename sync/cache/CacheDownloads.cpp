@@ -23,7 +23,7 @@ void DownloadFileBytes(const std::shared_ptr<DropboxRequestLayer>& layer, std::s
 void DownloadToCache(const std::shared_ptr<DropboxRequestLayer>& layer,
                      const std::shared_ptr<const LocalCache>& cache, std::string dropboxPath,
                      std::function<void()> onSuccess, ProgressCallback onProgress,
-                     WebErrorCallback onError) {
+                     WebErrorCallback onError, LanePlace lane) {
     layer->Log().Log("DownloadToCache");
     std::filesystem::path copy;
     std::filesystem::path temporary;
@@ -55,7 +55,7 @@ void DownloadToCache(const std::shared_ptr<DropboxRequestLayer>& layer,
             }
             ReportOutcome(onSuccess);
         },
-        std::move(onProgress), std::move(onError));
+        std::move(onProgress), std::move(onError), std::move(lane));
 }
 
 }  // namespace DBXSync::Cache

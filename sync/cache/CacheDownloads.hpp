@@ -18,10 +18,11 @@ void DownloadFileBytes(const std::shared_ptr<DropboxRequestLayer>& layer, std::s
 
 // Downloads straight into the cache: the bytes go to a temporary file beside the copy as they
 // arrive, which replaces the copy once it is complete and matches its metadata; then the
-// metadata file is written. On the delivering thread.
+// metadata file is written. On the delivering thread. In a lane, the download waits for the
+// one before it (see MakeDropboxDownloadRequest).
 void DownloadToCache(const std::shared_ptr<DropboxRequestLayer>& layer,
                      const std::shared_ptr<const LocalCache>& cache, std::string dropboxPath,
                      std::function<void()> onSuccess, ProgressCallback onProgress,
-                     WebErrorCallback onError);
+                     WebErrorCallback onError, LanePlace lane = {});
 
 }  // namespace DBXSync::Cache

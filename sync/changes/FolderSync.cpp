@@ -1,10 +1,12 @@
-#include <condition_variable>
+#include <atomic>
+#include <deque>
 #include <exception>
 #include <optional>
 
 #include "sync/cache/CacheDownloads.hpp"
 #include "sync/changes/SyncEngine.hpp"
 #include "sync/requests/RequestFailure.hpp"
+#include "sync/requests/RequestLane.hpp"
 
 namespace DBXSync {
 
@@ -15,25 +17,30 @@ using Model::DBXFileChangeType;
 
 namespace {
 
-// The outcome of one download that the folder-sync worker waits for.
+// The outcome of one download of a folder sync, which the worker reads under its lane's lock.
 struct DownloadWait {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    std::optional<DBXError> error;
+    DownloadWait(std::shared_ptr<RequestLane> lane, std::size_t index)
+        : lane(std::move(lane)), index(index) {}
 
     void Finish(std::optional<DBXError> failure) {
-        std::lock_guard lock(mutex);
-        finished = true;
         error = std::move(failure);
-        done.notify_all();
+        finished = true;
+        lane->Wake();
     }
-    std::optional<DBXError> Wait() {
-        std::unique_lock lock(mutex);
-        done.wait(lock, [this] { return finished; });
-        return error;
-    }
+
+    const std::shared_ptr<RequestLane> lane;
+    // The change's place in the plan, and the download's number in the lane.
+    const std::size_t index;
+    std::atomic<bool> finished = false;
+    // Set before `finished`.
+    std::optional<DBXError> error;
 };
+
+// Downloads whose copies and records may still be being written while later ones download.
+constexpr std::size_t MAX_DOWNLOADS_UNDER_WAY = 16;
+// The next file is probed while one downloads only when that one is small: a probe made at the
+// start of a long download would be stale by the time its own request goes out.
+constexpr std::int64_t PROBE_AHEAD_OF_FILES_UP_TO_BYTES = 1 << 20;
 
 }  // namespace
 
@@ -84,18 +91,39 @@ void SyncEngine::RunFolderSync(FileChanges changes, const FolderSyncListener& li
                                WebErrorCallback onError) {
     const double count = static_cast<double>(changes.size());
     std::optional<DBXError> firstFailure;
+    std::optional<DBXError> cancellation;
     std::size_t failures = 0;
     auto fail = [&](const DBXFileChange& change, DBXError error) {
         ReportOutcome(listener.onFileFailed, change, error);
         if (!firstFailure) firstFailure = std::move(error);
         ++failures;
     };
-    for (std::size_t i = 0; i < changes.size(); ++i) {
+    // The files download one at a time, in plan order, through one lane: each next one is
+    // probed while the one before downloads and goes out the moment that one's bytes are in,
+    // and a copy and its record are written while the next files download.
+    const auto lane = std::make_shared<RequestLane>();
+    std::deque<std::shared_ptr<DownloadWait>> underWay;
+    // Takes in the outcomes of the oldest downloads, in plan order, until at most `left` are
+    // under way and the oldest of those has not ended.
+    auto settle = [&](std::size_t left) {
+        while (!underWay.empty() && (underWay.size() > left || underWay.front()->finished)) {
+            const std::shared_ptr<DownloadWait> oldest = underWay.front();
+            underWay.pop_front();
+            lane->WaitUntil([&](const RequestLane::State&) { return oldest->finished.load(); });
+            if (!oldest->error) continue;
+            if (oldest->error->ErrorType() == DBXErrorType::UserCancelled) {
+                if (!cancellation) cancellation = std::move(*oldest->error);
+            } else {
+                fail(changes[oldest->index], std::move(*oldest->error));
+            }
+        }
+    };
+    for (std::size_t i = 0; i < changes.size() && !cancellation; ++i) {
         {
             std::lock_guard lock(_workersLock);
             if (_stopping) {
-                ReportOutcome(onError, CancelledError(DropboxRequestKind::Download));
-                return;
+                cancellation = CancelledError(DropboxRequestKind::Download);
+                break;
             }
         }
         const DBXFileChange& change = changes[i];
@@ -107,7 +135,21 @@ void SyncEngine::RunFolderSync(FileChanges changes, const FolderSyncListener& li
                 _cache->SaveFileMetadataFor(path, change.file);
                 continue;
             }
-            auto wait = std::make_shared<DownloadWait>();
+            if (!underWay.empty()) {
+                // At most one download waits behind the running one, so that each is probed
+                // just before its turn.
+                const std::shared_ptr<DownloadWait> last = underWay.back();
+                const bool probeAhead =
+                    changes[last->index].file.filesize <= PROBE_AHEAD_OF_FILES_UP_TO_BYTES;
+                lane->WaitUntil([&](const RequestLane::State& state) {
+                    if (last->finished) return true;
+                    if (!state.Entered(last->index)) return false;
+                    return probeAhead ? state.waiting == 0 : !state.running;
+                });
+            }
+            settle(MAX_DOWNLOADS_UNDER_WAY - 1);
+            if (cancellation) break;
+            auto wait = std::make_shared<DownloadWait>(lane, i);
             ProgressCallback progress;
             if (onProgress) {
                 // An unknown total (-1) counts as no progress within this file.
@@ -117,17 +159,16 @@ void SyncEngine::RunFolderSync(FileChanges changes, const FolderSyncListener& li
             }
             Cache::DownloadToCache(
                 _layer, _cache, path, [wait] { wait->Finish(std::nullopt); }, progress,
-                [wait](DBXError error) { wait->Finish(std::move(error)); });
-            if (std::optional<DBXError> failure = wait->Wait()) {
-                if (failure->ErrorType() == DBXErrorType::UserCancelled) {
-                    ReportOutcome(onError, std::move(*failure));
-                    return;
-                }
-                fail(change, std::move(*failure));
-            }
+                [wait](DBXError error) { wait->Finish(std::move(error)); }, LanePlace{lane, i});
+            underWay.push_back(std::move(wait));
         } catch (const std::exception& e) {
             fail(change, DBXError(e.what(), DBXErrorType::LocalFileSystemError));
         }
+    }
+    settle(0);
+    if (cancellation) {
+        ReportOutcome(onError, std::move(*cancellation));
+        return;
     }
     if (!firstFailure) {
         ReportOutcome(onSuccess);

@@ -54,8 +54,10 @@ class SyncEngine : public std::enable_shared_from_this<SyncEngine> {
                                 bool saveChangesInfoLocally = false);
     void UpdateFileFromRemote(std::string dropboxPath, std::function<void()> onSuccess,
                               ProgressCallback onProgress, WebErrorCallback onError);
-    // Downloads the changed files one at a time on a worker thread of the engine's. A file
-    // that fails does not stop the others; onError then gets the first failure.
+    // Downloads the changed files one at a time, in plan order, from a worker thread of the
+    // engine's; the next file is probed while a small one downloads, and copies are written
+    // while the next files download. A file that fails does not stop the others; onError then
+    // gets the first failure, once every file has ended.
     void SyncFolderFromDropbox(std::string dropboxFolderPath, std::function<void()> onSuccess,
                                ProgressCallback onProgress, WebErrorCallback onError);
     void SyncFolderFromDropbox(std::string dropboxFolderPath, FolderSyncListener listener,

@@ -91,7 +91,7 @@ void DropboxRequestLayer::MakeDropboxDownloadRequest(std::string url, std::strin
                                                      std::filesystem::path destination,
                                                      std::function<void(DBXFile)> onResponse,
                                                      ProgressCallback onProgress,
-                                                     WebErrorCallback onWebError) {
+                                                     WebErrorCallback onWebError, LanePlace lane) {
     auto announced = std::make_shared<AnnouncedDownload>(_log);
     // Made when the answer starts, so that a request that never gets one leaves no file.
     auto file = std::make_shared<std::unique_ptr<DownloadedFile>>();
@@ -125,6 +125,7 @@ void DropboxRequestLayer::MakeDropboxDownloadRequest(std::string url, std::strin
         }
         ReportOutcome(onResponse, *announced->Metadata());
     };
+    launch.lane = std::move(lane);
     ProbeAndStart(std::move(launch));
 }
 

@@ -85,8 +85,19 @@ void DropboxRequestLayer::ProbeAndStart(Launch launch) {
                                             : self->OfflineError("No internet connection"));
             return;
         }
+        if (const std::shared_ptr<RequestLane> lane = launch.lane.lane) {
+            const std::uint64_t number = launch.lane.number;
+            lane->Enter(number, [self, launch = std::move(launch)]() mutable {
+                self->Start(std::move(launch));
+            });
+            return;
+        }
         self->Start(std::move(launch));
     });
+}
+
+void DropboxRequestLayer::LeaveLane(const Launch& launch) {
+    if (launch.lane.lane) launch.lane.lane->Leave();
 }
 
 namespace {
@@ -126,9 +137,11 @@ std::optional<std::string> InsecureUrl(const std::string& url) {
 void DropboxRequestLayer::Start(Launch launch, bool counted) {
     const WebErrorCallback onWebError = launch.onWebError;
     const DropboxRequestKind kind = launch.kind;
+    const std::shared_ptr<RequestLane> lane = launch.lane.lane;
     bool cancelled = false;
     // A request that already counts reports through here too, and then no longer counts.
     auto report = [&](DBXError error) {
+        if (lane) lane->Leave();
         ReportOutcome(onWebError, std::move(error));
         if (counted) Finished();
     };
@@ -181,6 +194,7 @@ bool DropboxRequestLayer::ScheduleRetry(const Launch& launch,
                     std::to_string(wait.count()) + " ms");
     _retries.Schedule(wait, [self = shared_from_this(), again = std::move(again)](bool cancelled) {
         if (cancelled || self->Cancelled()) {
+            LeaveLane(again);
             ReportOutcome(again.onWebError, CancelledError(again.kind));
             self->Finished();
             return;
@@ -199,6 +213,8 @@ void DropboxRequestLayer::Complete(const std::shared_ptr<DBXWebClient>& client,
         cancelled = _cancelled;
     }
     if (!cancelled && ScheduleRetry(launch, response)) return;
+    // The next request of the lane goes out now, while this answer is dealt with.
+    LeaveLane(launch);
     if (auto failure = RequestFailure(launch.kind, response, cancelled, launch.url, _log)) {
         ReportOutcome(launch.onWebError, std::move(*failure));
         Finished();

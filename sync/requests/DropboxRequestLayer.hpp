@@ -22,6 +22,7 @@
 #include "sync/requests/DropboxSyncLog.hpp"
 #include "sync/requests/DropboxSyncSettings.hpp"
 #include "sync/requests/RequestFailure.hpp"
+#include "sync/requests/RequestLane.hpp"
 #include "sync/util/BackgroundWorkers.hpp"
 #include "sync/util/MainThreadQueueRunner.hpp"
 #include "sync/util/OnlineProbe.hpp"
@@ -90,11 +91,14 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
         ProgressCallback onProgress, WebErrorCallback onWebError);
     // Download into `destination` as the bytes arrive, never holding the file in memory. On
     // success the file is complete, flushed to the disk and matches the metadata; on any
-    // failure it is removed. A file that cannot be written is a LocalFileSystemError.
+    // failure it is removed. A file that cannot be written is a LocalFileSystemError. In a
+    // lane, the request waits for the one before it, and the next may start once this one's
+    // bytes are in, before the file is flushed and `onResponse` runs.
     void MakeDropboxDownloadRequest(std::string url, std::string jsonParameters,
                                     std::filesystem::path destination,
                                     std::function<void(Model::DBXFile metadata)> onResponse,
-                                    ProgressCallback onProgress, WebErrorCallback onWebError);
+                                    ProgressCallback onProgress, WebErrorCallback onWebError,
+                                    LanePlace lane = {});
     // Upload: the bytes in, the stored file's metadata out.
     void MakeDropboxUploadRequest(std::string url, Bytes dataToUpload, std::string jsonParameters,
                                   std::function<void(Model::DBXFile metadata)> onResponse,
@@ -130,10 +134,11 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
     void MakeDropboxDownloadRequest(std::string url, const Params& parameters,
                                     std::filesystem::path destination,
                                     std::function<void(Model::DBXFile metadata)> onResponse,
-                                    ProgressCallback onProgress, WebErrorCallback onWebError) {
+                                    ProgressCallback onProgress, WebErrorCallback onWebError,
+                                    LanePlace lane = {}) {
         MakeDropboxDownloadRequest(std::move(url), JSON::ToJson(parameters), std::move(destination),
                                    std::move(onResponse), std::move(onProgress),
-                                   std::move(onWebError));
+                                   std::move(onWebError), std::move(lane));
     }
     template <RequestParamsRecord Params>
     void MakeDropboxUploadRequest(std::string url, Bytes dataToUpload, const Params& parameters,
@@ -167,6 +172,9 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
         // Sends made so far, and the request to send again when retries are on.
         int attempt = 0;
         std::optional<platform::HttpRequest> retryRequest;
+        // A request in a lane starts when the one before it has ended, and leaves the lane
+        // when it has ended itself, retries included.
+        LanePlace lane;
     };
 
     static Launch NewLaunch(DropboxRequestKind kind, platform::HttpMethod method, std::string url);
@@ -175,8 +183,9 @@ class DropboxRequestLayer : public std::enable_shared_from_this<DropboxRequestLa
     Launch NewDownload(std::string url, std::string jsonParameters, ProgressCallback onProgress,
                        const std::shared_ptr<AnnouncedDownload>& announced,
                        platform::HttpBodySink destination, WebErrorCallback onWebError) const;
-    // Probes, then starts the request on the probe's thread.
+    // Probes, then starts the request on the probe's thread, or enters it in its lane.
     void ProbeAndStart(Launch launch);
+    static void LeaveLane(const Launch& launch);
     // `counted` tells that the request already counts as waiting to report (a retry).
     void Start(Launch launch, bool counted = false);
     // Sends a 429 or 503 answer's request again after its wait; false when it is not retried.

@@ -70,6 +70,10 @@ long Store::Connections(platform::HttpClient& client) const {
     return ReadStats(client, *this)["connections"].get<long>();
 }
 
+long Store::PeakInFlight(platform::HttpClient& client) const {
+    return ReadStats(client, *this)["peak_in_flight"].get<long>();
+}
+
 void Store::AddFault(platform::HttpClient& client, const std::string& rule) const {
     platform::HttpRequest request;
     request.method = platform::HttpMethod::Post;

@@ -28,6 +28,8 @@ class Store {
     long Served(platform::HttpClient& client, const std::string& endpoint) const;
     // The client connections that the server has served a request on, read from /stats.
     long Connections(platform::HttpClient& client) const;
+    // The most requests the server has served at once, read from /stats.
+    long PeakInFlight(platform::HttpClient& client) const;
     void AddFault(platform::HttpClient& client, const std::string& rule) const;
 
   private:

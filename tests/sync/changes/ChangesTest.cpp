@@ -252,6 +252,33 @@ TEST_F(Changes, AFolderSyncInFlightEndsCancelledWhenItsClientGoes) {
     client.scene.Frame(0.02f);
 }
 
+// The next file is asked for while a small one downloads (after a large one has), yet the store
+// never serves two downloads at once, a retried one included, and each download has a probe of
+// its own.
+TEST_F(Changes, AFolderSyncDownloadsOneFileAtATimeEachAfterItsOwnProbe) {
+    constexpr int kFiles = 12;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::size_t size = i % 5 == 2 ? 3 << 19 : 100;
+        client.WriteRemoteFile("/one/" + std::to_string(i) + ".txt", std::string(size, 'a' + i));
+    }
+    DBXSync::DropboxSync* retrying = client.AddClient(
+        [](DBXSync::DropboxSyncSettings& settings) { settings.maxRetries = 1; });
+    client.AddFault("ratelimit=0:/2/files/download:1:4");
+    client.AddFault("delay=30:/2/files/download:*");
+    const int probesBefore = client.probe.Probes();
+    SyncOutcome outcome;
+    StartSync(*retrying, "/one", outcome);
+    EXPECT_TRUE(client.AwaitFrames(outcome.finished));
+    EXPECT_EQ(outcome.successes.load(), 1);
+    EXPECT_EQ(client.Served("/2/files/download"), kFiles + 1);
+    EXPECT_EQ(client.PeakInFlight(), 1);
+    // The listing's page and each file's download; the clients' connection watchers probe too.
+    EXPECT_GE(client.probe.Probes() - probesBefore, 1 + kFiles);
+    for (int i = 0; i < kFiles; ++i) {
+        EXPECT_TRUE(retrying->IsFileCached("/one/" + std::to_string(i) + ".txt")) << i;
+    }
+}
+
 // Every request of a sync is probed first; with the store's own page as the probe, the store
 // sees every connection of the sync, and a few serve all of its requests. Every third file is
 // empty: an empty answer must end by its length too, not by closing its connection.

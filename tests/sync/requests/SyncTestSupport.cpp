@@ -5,10 +5,11 @@
 namespace synctest {
 
 ProbePage::ProbePage() {
-    _server.Routes().Get("/generate_204",
-                         [online = _online](const httplib::Request&, httplib::Response& res) {
-                             res.status = *online ? 204 : 503;
-                         });
+    _server.Routes().Get("/generate_204", [online = _online, probes = _probes](
+                                              const httplib::Request&, httplib::Response& res) {
+        ++*probes;
+        res.status = *online ? 204 : 503;
+    });
     _server.Start();
 }
 
@@ -48,6 +49,10 @@ long SyncClient::Served(const std::string& endpoint) const {
 
 long SyncClient::Connections() const {
     return store.Connections(*_control);
+}
+
+long SyncClient::PeakInFlight() const {
+    return store.PeakInFlight(*_control);
 }
 
 void SyncClient::AddFault(const std::string& rule) const {

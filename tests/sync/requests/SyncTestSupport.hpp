@@ -22,9 +22,11 @@ class ProbePage {
     ProbePage();
     std::string Url() const { return _server.Url("/generate_204"); }
     void SetOnline(bool online) { *_online = online; }
+    int Probes() const { return _probes->load(); }
 
   private:
     std::shared_ptr<std::atomic<bool>> _online = std::make_shared<std::atomic<bool>>(true);
+    std::shared_ptr<std::atomic<int>> _probes = std::make_shared<std::atomic<int>>(0);
     platform::testing::LoopbackHttpServer _server;
 };
 
@@ -107,6 +109,7 @@ class SyncClient {
     long Served(const std::string& endpoint) const;
     // The connections the store has served a request on.
     long Connections() const;
+    long PeakInFlight() const;
     void AddFault(const std::string& rule) const;
     void ClearFaults() const;
 
