@@ -144,7 +144,7 @@ void SyncEngine::RunFolderSync(FileChanges changes, const FolderSyncListener& li
                 lane->WaitUntil([&](const RequestLane::State& state) {
                     if (last->finished) return true;
                     if (!state.Entered(last->index)) return false;
-                    return probeAhead ? state.waiting == 0 : !state.running;
+                    return probeAhead ? state.waiting.empty() : !state.running;
                 });
             }
             settle(MAX_DOWNLOADS_UNDER_WAY - 1);

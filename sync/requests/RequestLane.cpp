@@ -10,8 +10,7 @@ void RequestLane::Enter(std::uint64_t number, std::function<void()> start) {
         _state.lastEntered = std::max(_state.lastEntered.value_or(number), number);
         _changed.notify_all();
         if (_state.running) {
-            _starts.push_back(std::move(start));
-            _state.waiting = _starts.size();
+            _state.waiting.push_back(std::move(start));
             return;
         }
         _state.running = true;
@@ -24,13 +23,12 @@ void RequestLane::Leave() {
     {
         std::lock_guard lock(_mutex);
         _changed.notify_all();
-        if (_starts.empty()) {
+        if (_state.waiting.empty()) {
             _state.running = false;
             return;
         }
-        next = std::move(_starts.front());
-        _starts.pop_front();
-        _state.waiting = _starts.size();
+        next = std::move(_state.waiting.front());
+        _state.waiting.pop_front();
     }
     next();
 }

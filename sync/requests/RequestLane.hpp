@@ -20,8 +20,8 @@ class RequestLane {
         // The highest number that entered, when any did.
         std::optional<std::uint64_t> lastEntered;
         bool running = false;
-        // Requests that entered and wait behind the running one.
-        std::size_t waiting = 0;
+        // The starts of the requests that entered and wait behind the running one.
+        std::deque<std::function<void()>> waiting;
 
         bool Entered(std::uint64_t number) const { return lastEntered && *lastEntered >= number; }
     };
@@ -41,7 +41,6 @@ class RequestLane {
     std::mutex _mutex;
     std::condition_variable _changed;
     State _state;
-    std::deque<std::function<void()>> _starts;
 };
 
 // Where a request stands in a lane; without a lane it starts as soon as it may.

@@ -446,14 +446,8 @@ void Api::Download(const httplib::Request& request, httplib::Response& response,
     const std::size_t limit = fault && fault->kind == FaultKind::Truncate ? size / 2 : size;
     response.status = 200;
     response.set_header("Dropbox-API-Result", HeaderJson(download.metadata));
-    if (size == 0) {
-        // A provider of no length would send neither a length nor chunks, and so end the
-        // answer by closing its connection.
-        response.set_content(std::string(), "application/octet-stream");
-        return;
-    }
-    response.set_content_provider(
-        size, "application/octet-stream",
+    SetProvidedBody(
+        response, size, "application/octet-stream",
         [source, limit](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
             return source->Send(offset, std::min(length, limit > offset ? limit - offset : 0),
                                 sink);

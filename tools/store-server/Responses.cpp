@@ -130,6 +130,15 @@ void AnswerRateLimited(httplib::Response& response, long retryAfterSeconds) {
     response.set_header("Retry-After", std::to_string(retryAfterSeconds));
 }
 
+void SetProvidedBody(httplib::Response& response, std::size_t length, const std::string& type,
+                     httplib::ContentProvider provider) {
+    if (length == 0) {
+        response.set_content(std::string(), type);
+        return;
+    }
+    response.set_content_provider(length, type, std::move(provider));
+}
+
 void SendHalfOfBody(httplib::Response& response) {
     auto body = std::make_shared<std::string>(std::move(response.body));
     const std::string type = response.get_header_value("Content-Type");
@@ -230,15 +239,15 @@ void DripBody(httplib::Response& response, std::chrono::milliseconds interval, S
         auto inner = std::move(response.content_provider_);
         const std::size_t length = response.content_length_;
         response.content_provider_ = nullptr;
-        response.set_content_provider(
-            length, type.empty() ? "application/octet-stream" : type,
+        SetProvidedBody(
+            response, length, type.empty() ? "application/octet-stream" : type,
             [inner, interval, &stop](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                 return stop.WaitFor(interval) && inner(offset, 1, sink);
             });
         return;
     }
-    response.set_content_provider(
-        body->size(), type,
+    SetProvidedBody(
+        response, body->size(), type,
         [body, interval, &stop](std::size_t offset, std::size_t, httplib::DataSink& sink) {
             return stop.WaitFor(interval) && sink.write(body->data() + offset, 1);
         });

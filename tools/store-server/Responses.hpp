@@ -24,6 +24,11 @@ void AnswerEndpointError(httplib::Response& response, const std::vector<std::str
 void AnswerBadToken(httplib::Response& response);
 void AnswerHtml500(httplib::Response& response);
 void AnswerRateLimited(httplib::Response& response, long retryAfterSeconds);
+// A body of `length` bytes that `provider` makes as it is sent. An empty one is set as empty
+// content: a provider of no length would send neither a length nor chunks, and so end the
+// answer by closing its connection.
+void SetProvidedBody(httplib::Response& response, std::size_t length, const std::string& type,
+                     httplib::ContentProvider provider);
 
 // Faults applied to an answer that was made normally.
 void SendHalfOfBody(httplib::Response& response);
