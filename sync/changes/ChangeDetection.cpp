@@ -82,11 +82,7 @@ void SyncEngine::FileGetRemoteChanges(std::string path,
             }
             if (saveChangesInfoLocally) {
                 try {
-                    if (change->file.deletedOnRemote) {
-                        self->_cache->SaveFileMetadataFor(path, change->file);
-                    } else {
-                        self->_cache->RecordRemoteState(path, change->file, copyHash);
-                    }
+                    self->SaveChange(path, change->file, copyHash);
                 } catch (const std::exception& e) {
                     ReportOutcome(onError, DBXError(e.what(), DBXErrorType::LocalFileSystemError));
                     return;
@@ -182,14 +178,12 @@ FileChanges SyncEngine::CompareWithListing(const std::string& folderPath,
     return changes;
 }
 
-void SyncEngine::SaveChanges(const FileChanges& changes) const {
-    for (const DBXFileChange& change : changes) {
-        const std::string path = change.file.path.value_or("/");
-        if (change.changeType == DBXFileChangeType::Deleted) {
-            _cache->SaveFileMetadataFor(path, change.file);
-        } else {
-            _cache->RecordRemoteState(path, change.file, std::nullopt);
-        }
+void SyncEngine::SaveChange(std::string_view path, const DBXFile& seen,
+                            const std::optional<std::string>& copyHash) const {
+    if (seen.deletedOnRemote) {
+        _cache->SaveFileMetadataFor(path, seen);
+    } else {
+        _cache->RecordRemoteState(path, seen, copyHash);
     }
 }
 
@@ -208,7 +202,9 @@ void SyncEngine::FolderGetRemoteChanges(
             FileChanges changes = self->CompareWithListing(folderPath, listing.data);
             if (saveChangesInfoLocally) {
                 try {
-                    self->SaveChanges(changes);
+                    for (const DBXFileChange& change : changes) {
+                        self->SaveChange(change.file.path.value_or("/"), change.file);
+                    }
                 } catch (const std::exception& e) {
                     ReportOutcome(onResult,
                                   Result::Error(DBXError(e.what(), DBXErrorType::LocalFileSystemError)));

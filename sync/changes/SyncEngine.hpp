@@ -111,8 +111,10 @@ class SyncEngine : public std::enable_shared_from_this<SyncEngine> {
     // recorded.
     FileChanges CompareWithListing(const std::string& folderPath, const ItemList& listing,
                                    FileChanges* uncached = nullptr) const;
-    // Saves what a check saw, so that each change is reported once.
-    void SaveChanges(const FileChanges& changes) const;
+    // Saves what a check saw of `path`, so that each change is reported once; `copyHash` is
+    // the cached copy's hash when the check computed it.
+    void SaveChange(std::string_view path, const Model::DBXFile& seen,
+                    const std::optional<std::string>& copyHash = std::nullopt) const;
     void RunFolderSync(FileChanges changes, const FolderSyncListener& listener,
                        std::function<void()> onSuccess, ProgressCallback onProgress,
                        WebErrorCallback onError);
